@@ -1,0 +1,18 @@
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(GTest REQUIRED)
+
+pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(MEDIA REQUIRED IMPORTED_TARGET
+  libjpeg libturbojpeg libexif cairo pangocairo pango
+  libavformat libavcodec libavutil libswscale libswresample)
+
+# Debian's libyuv has no pkg-config file.
+find_library(YUV_LIBRARY yuv REQUIRED)
+find_path(YUV_INCLUDE_DIR libyuv.h REQUIRED)
+add_library(tarvo_yuv INTERFACE)
+target_link_libraries(tarvo_yuv INTERFACE ${YUV_LIBRARY})
+target_include_directories(tarvo_yuv INTERFACE ${YUV_INCLUDE_DIR})
