@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/media/caf_reader.h"
+
+namespace media {
+
+// Where the sound player's samples go. Sounds are prepared once (converted to the device's
+// format) and started by index.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual bool audible() const = 0;
+    // Index to start the sound with, or -1 when it cannot be prepared.
+    virtual int prepare(const PcmSound& sound) = 0;
+    virtual void start(int prepared) = 0;
+};
+
+std::unique_ptr<AudioOutput> makeSilentOutput();
+// The SDL audio device, or nothing when SDL has no audio device to open.
+std::unique_ptr<AudioOutput> makeSdlOutput();
+
+}  // namespace media

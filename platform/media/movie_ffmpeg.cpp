@@ -1,0 +1,27 @@
+#include "platform/media/movie_ffmpeg.h"
+
+namespace media::ff {
+
+std::string errorText(const char* what, int code) {
+    char reason[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, reason, sizeof reason);
+    return std::string(what) + ": " + reason;
+}
+
+std::string encodeAndWrite(AVCodecContext* codec, AVFrame* frame, AVFormatContext* muxer, AVStream* stream,
+                           AVPacket* packet) {
+    int rc = avcodec_send_frame(codec, frame);
+    // A second flush finds the encoder already drained; that is not a fault.
+    if (rc < 0 && !(frame == nullptr && rc == AVERROR_EOF)) return errorText("encoding", rc);
+    for (;;) {
+        rc = avcodec_receive_packet(codec, packet);
+        if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
+        if (rc < 0) return errorText("encoding", rc);
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        rc = av_interleaved_write_frame(muxer, packet);
+        if (rc < 0) return errorText("writing the movie", rc);
+    }
+}
+
+}  // namespace media::ff
