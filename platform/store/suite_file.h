@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+namespace store::detail {
+
+// The state of a suite file as read from disk.
+struct SuiteRead {
+    enum class Status { Ok, Missing, Bad };
+    Status status = Status::Missing;
+    nlohmann::json object = nlohmann::json::object();
+};
+
+// Reads and parses the file; Bad when it cannot be read or is not one JSON object.
+SuiteRead readSuiteFile(const std::filesystem::path& file);
+
+// Writes the object to <file>.tmp, flushes it to disk and renames it over the file.
+bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& object);
+
+// Renames a bad file to <file>.corrupt-<unix time> (with a counter if that name is taken).
+void moveAside(const std::filesystem::path& file);
+
+// An exclusive advisory lock on a lock file, held for the object's lifetime.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& lockFile);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool locked() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace store::detail

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace store {
+
+// A stored or registered value: a boolean, a number, a text (or any JSON value).
+using Value = nlohmann::json;
+
+// One suite of user defaults: the JSON object in <prefsDir>/<suite>.json.
+//
+// Reads look at the file each time, so a value another process wrote is seen at once. Every write
+// happens at once under an exclusive lock on <suite>.json.lock: the file is re-read under the lock,
+// changed, written to a temporary file and renamed over the old one. Two processes sharing a suite
+// therefore never lose each other's keys, and a process killed mid-write leaves the old file whole.
+// A file that does not parse is moved aside as <suite>.json.corrupt-<unix time> and the suite reads
+// as empty. Registered defaults live in this object only and never hide a stored value.
+// Safe to use from several threads.
+class UserDefaults {
+public:
+    UserDefaults(std::filesystem::path prefsDir, std::string suiteName);
+
+    // A suite name is a plain file name: not empty, no '/', no NUL, not "." or "..".
+    static bool isValidSuiteName(std::string_view name);
+
+    const std::string& suiteName() const { return suite_; }
+    const std::filesystem::path& filePath() const { return file_; }
+
+    // Merges into the registered defaults (a later registration of a key replaces the earlier one).
+    void registerDefaults(const std::map<std::string, Value>& defaults);
+
+    // The stored value, else the registered default, else nothing.
+    std::optional<Value> objectForKey(const std::string& key) const;
+    // Typed reads. Conversions: booleans read as 0/1 numbers and "1"/"0" texts; a text reads as a
+    // boolean YES when it is "YES"/"true" (any case) or a non-zero decimal number; a text reads as
+    // a number by its leading decimal part ("12px" is 12, "YES" is 0); a number reads as a boolean
+    // by being non-zero and as a text in decimal. Anything else reads as NO, 0 or no text.
+    bool boolForKey(const std::string& key) const;
+    std::int64_t integerForKey(const std::string& key) const;
+    double doubleForKey(const std::string& key) const;
+    std::optional<std::string> stringForKey(const std::string& key) const;
+
+    // Each returns whether the value reached the file.
+    bool setBool(const std::string& key, bool value);
+    bool setInteger(const std::string& key, std::int64_t value);
+    bool setDouble(const std::string& key, double value);
+    bool setString(const std::string& key, const std::string& value);
+    bool setObject(const std::string& key, const Value& value);
+    bool removeObject(const std::string& key);
+    // Reads the stored value and removes it in one locked step; nothing when no value is stored
+    // (registered defaults are not taken) or the removal could not be written.
+    std::optional<Value> takeObject(const std::string& key);
+
+    // The stored key/value pairs (without registered defaults).
+    std::map<std::string, Value> storedValues() const;
+
+private:
+    std::optional<Value> storedValue(const std::string& key) const;
+    // Runs `change` on the stored object under the file lock and writes the result when it returns
+    // true. False when the lock, the read-back or the write fails.
+    template <typename Change>
+    bool modify(Change&& change);
+
+    std::filesystem::path dir_;
+    std::string suite_;
+    std::filesystem::path file_;
+    std::filesystem::path lockFile_;
+    bool valid_;
+
+    mutable std::mutex registeredMutex_;
+    std::map<std::string, Value> registered_;
+};
+
+// Conversions of one value, as the typed reads apply them.
+bool valueAsBool(const Value& v);
+std::int64_t valueAsInteger(const Value& v);
+double valueAsDouble(const Value& v);
+std::optional<std::string> valueAsString(const Value& v);
+
+}  // namespace store

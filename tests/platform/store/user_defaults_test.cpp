@@ -1,0 +1,371 @@
+#include "platform/store/user_defaults.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/store/temp_dir.h"
+
+namespace {
+
+using store::UserDefaults;
+using store::Value;
+
+std::string readText(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeText(const std::filesystem::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::trunc);
+    out << text;
+}
+
+std::vector<std::filesystem::path> corruptFiles(const std::filesystem::path& dir) {
+    std::vector<std::filesystem::path> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+    }
+    return out;
+}
+
+TEST(UserDefaults, MissingKeysReadAsNothing) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    EXPECT_FALSE(d.objectForKey("a").has_value());
+    EXPECT_FALSE(d.boolForKey("a"));
+    EXPECT_EQ(d.integerForKey("a"), 0);
+    EXPECT_EQ(d.doubleForKey("a"), 0.0);
+    EXPECT_FALSE(d.stringForKey("a").has_value());
+    EXPECT_FALSE(std::filesystem::exists(d.filePath()));
+}
+
+TEST(UserDefaults, RegisteredDefaultsAreReadButNeverWritten) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    d.registerDefaults({{"flag", "YES"}, {"count", "380"}, {"text", ""}});
+    EXPECT_TRUE(d.boolForKey("flag"));
+    EXPECT_EQ(d.integerForKey("count"), 380);
+    EXPECT_EQ(d.stringForKey("text"), std::optional<std::string>(""));
+    EXPECT_FALSE(std::filesystem::exists(d.filePath()));
+
+    UserDefaults reopened(dir.path(), "Suite");
+    EXPECT_FALSE(reopened.objectForKey("flag").has_value());
+}
+
+TEST(UserDefaults, StoredValueBeatsRegisteredDefault) {
+    TempDir dir;
+    {
+        UserDefaults d(dir.path(), "Suite");
+        d.registerDefaults({{"flag", "YES"}, {"count", "7"}});
+        ASSERT_TRUE(d.setBool("flag", false));
+        ASSERT_TRUE(d.setInteger("count", 0));
+    }
+    UserDefaults d(dir.path(), "Suite");
+    d.registerDefaults({{"flag", "YES"}, {"count", "7"}});
+    EXPECT_FALSE(d.boolForKey("flag"));
+    EXPECT_EQ(d.integerForKey("count"), 0);
+}
+
+TEST(UserDefaults, ValuesPersistTypedAcrossReopen) {
+    TempDir dir;
+    {
+        UserDefaults d(dir.path(), "Suite");
+        ASSERT_TRUE(d.setBool("b", true));
+        ASSERT_TRUE(d.setInteger("i", -9000000000LL));
+        ASSERT_TRUE(d.setDouble("d", 2.5));
+        ASSERT_TRUE(d.setString("s", "日本"));
+    }
+    UserDefaults d(dir.path(), "Suite");
+    EXPECT_EQ(*d.objectForKey("b"), Value(true));
+    EXPECT_EQ(d.integerForKey("i"), -9000000000LL);
+    EXPECT_EQ(d.doubleForKey("d"), 2.5);
+    EXPECT_EQ(d.stringForKey("s"), std::optional<std::string>("日本"));
+
+    // The file is one JSON object with booleans, numbers and texts as such.
+    const auto json = nlohmann::json::parse(readText(d.filePath()));
+    ASSERT_TRUE(json.is_object());
+    EXPECT_TRUE(json.at("b").is_boolean());
+    EXPECT_TRUE(json.at("i").is_number_integer());
+    EXPECT_TRUE(json.at("s").is_string());
+}
+
+TEST(UserDefaults, WritingTheSameValueAgainSucceeds) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    EXPECT_TRUE(d.setInteger("k", 3));
+    EXPECT_TRUE(d.setInteger("k", 3));
+    EXPECT_EQ(d.integerForKey("k"), 3);
+}
+
+struct ConversionCase {
+    const char* name;
+    Value value;
+    bool asBool;
+    std::int64_t asInteger;
+    double asDouble;
+    std::optional<std::string> asString;
+};
+
+class Conversions : public ::testing::TestWithParam<ConversionCase> {};
+
+TEST_P(Conversions, TypedReadsOfAStoredValue) {
+    const auto& c = GetParam();
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    ASSERT_TRUE(d.setObject("k", c.value));
+    EXPECT_EQ(d.boolForKey("k"), c.asBool);
+    EXPECT_EQ(d.integerForKey("k"), c.asInteger);
+    EXPECT_DOUBLE_EQ(d.doubleForKey("k"), c.asDouble);
+    EXPECT_EQ(d.stringForKey("k"), c.asString);
+}
+
+TEST_P(Conversions, TypedReadsOfARegisteredValue) {
+    const auto& c = GetParam();
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    d.registerDefaults({{"k", c.value}});
+    EXPECT_EQ(d.boolForKey("k"), c.asBool);
+    EXPECT_EQ(d.integerForKey("k"), c.asInteger);
+    EXPECT_DOUBLE_EQ(d.doubleForKey("k"), c.asDouble);
+    EXPECT_EQ(d.stringForKey("k"), c.asString);
+}
+
+constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Conversions,
+    ::testing::Values(
+        ConversionCase{"TextYES", "YES", true, 0, 0.0, "YES"},
+        ConversionCase{"TextNO", "NO", false, 0, 0.0, "NO"},
+        ConversionCase{"TextYesLower", "yes", true, 0, 0.0, "yes"},
+        ConversionCase{"TextTrue", "true", true, 0, 0.0, "true"},
+        ConversionCase{"Text380", "380", true, 380, 380.0, "380"},
+        ConversionCase{"Text999", "999", true, 999, 999.0, "999"},
+        ConversionCase{"TextZero", "0", false, 0, 0.0, "0"},
+        ConversionCase{"TextNegative", "-12", true, -12, -12.0, "-12"},
+        ConversionCase{"TextLeadingDigits", " 12px", true, 12, 12.0, " 12px"},
+        ConversionCase{"TextFraction", "2.75", true, 2, 2.75, "2.75"},
+        ConversionCase{"TextEmpty", "", false, 0, 0.0, ""},
+        ConversionCase{"TextHuge", "99999999999999999999", true, kMax, 1e20, "99999999999999999999"},
+        ConversionCase{"TextHugeNegative", "-99999999999999999999", true, kMin, -1e20, "-99999999999999999999"},
+        ConversionCase{"BoolTrue", true, true, 1, 1.0, "1"},
+        ConversionCase{"BoolFalse", false, false, 0, 0.0, "0"},
+        ConversionCase{"Integer", 42, true, 42, 42.0, "42"},
+        ConversionCase{"IntegerZero", 0, false, 0, 0.0, "0"},
+        ConversionCase{"Double", 2.5, true, 2, 2.5, "2.5"},
+        ConversionCase{"DoubleNegative", -2.5, true, -2, -2.5, "-2.5"},
+        ConversionCase{"Array", Value::array({1, 2}), false, 0, 0.0, std::nullopt},
+        ConversionCase{"Object", Value::object({{"a", 1}}), false, 0, 0.0, std::nullopt},
+        ConversionCase{"Null", nullptr, false, 0, 0.0, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UserDefaults, NonFiniteDoubleIsRefused) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    EXPECT_FALSE(d.setDouble("d", std::numeric_limits<double>::infinity()));
+    EXPECT_FALSE(d.setDouble("d", std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_FALSE(d.objectForKey("d").has_value());
+}
+
+TEST(UserDefaults, SuiteNamesThatAreNotPlainFileNamesAreRefused) {
+    for (const char* name : {"", ".", "..", "../evil", "a/b"}) {
+        TempDir dir;
+        UserDefaults d(dir.path() / "prefs", name);
+        EXPECT_FALSE(d.setBool("k", true)) << name;
+        EXPECT_FALSE(d.boolForKey("k")) << name;
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "evil.json")) << name;
+    }
+    EXPECT_TRUE(UserDefaults::isValidSuiteName("group.tarvocamerahd"));
+}
+
+TEST(UserDefaults, CreatesThePreferencesFolderOnFirstWrite) {
+    TempDir dir;
+    UserDefaults d(dir.path() / "Library" / "Preferences", "Suite");
+    ASSERT_TRUE(d.setString("k", "v"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "Library" / "Preferences" / "Suite.json"));
+}
+
+TEST(UserDefaults, CorruptFileIsMovedAsideAndDefaultsApply) {
+    const std::vector<std::string> badContents = {"{\"KEY_A\": tru", "[1, 2, 3]", "", "\"text\"", "{\"a\":1} trailing"};
+    for (const auto& bad : badContents) {
+        TempDir dir;
+        UserDefaults d(dir.path(), "Suite");
+        d.registerDefaults({{"KEY_A", "YES"}});
+        writeText(d.filePath(), bad);
+
+        EXPECT_TRUE(d.boolForKey("KEY_A")) << bad;
+        EXPECT_FALSE(std::filesystem::exists(d.filePath())) << bad;
+        const auto aside = corruptFiles(dir.path());
+        ASSERT_EQ(aside.size(), 1u) << bad;
+        EXPECT_EQ(readText(aside[0]), bad);
+        EXPECT_EQ(aside[0].filename().string().rfind("Suite.json.corrupt-", 0), 0u);
+
+        // Writing afterwards starts from an empty object.
+        ASSERT_TRUE(d.setInteger("KEY_B", 5));
+        EXPECT_EQ(nlohmann::json::parse(readText(d.filePath())), (nlohmann::json{{"KEY_B", 5}}));
+    }
+}
+
+TEST(UserDefaults, CorruptFileFoundByAWriteIsKeptAsideToo) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    writeText(d.filePath(), "not json");
+    ASSERT_TRUE(d.setBool("k", true));
+    ASSERT_EQ(corruptFiles(dir.path()).size(), 1u);
+    EXPECT_TRUE(d.boolForKey("k"));
+}
+
+TEST(UserDefaults, FailedWriteReturnsFalseAndKeepsTheOldFile) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    ASSERT_TRUE(d.setInteger("k", 1));
+    // A folder where the temporary file must go makes the write fail, for root as well.
+    std::filesystem::create_directory(dir.path() / "Suite.json.tmp");
+    EXPECT_FALSE(d.setInteger("k", 2));
+    EXPECT_FALSE(d.removeObject("k"));
+    EXPECT_FALSE(d.takeObject("k").has_value());
+    EXPECT_EQ(d.integerForKey("k"), 1);
+}
+
+TEST(UserDefaults, PreferencesFolderThatCannotExistFailsEveryWrite) {
+    TempDir dir;
+    writeText(dir.path() / "file", "x");
+    UserDefaults d(dir.path() / "file" / "Preferences", "Suite");
+    d.registerDefaults({{"k", "YES"}});
+    EXPECT_FALSE(d.setBool("k", false));
+    EXPECT_TRUE(d.boolForKey("k"));
+}
+
+TEST(UserDefaults, RemoveAndTake) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    d.registerDefaults({{"mode", "registered"}});
+    EXPECT_FALSE(d.takeObject("mode").has_value()) << "a registered default is not taken";
+    ASSERT_TRUE(d.setString("mode", "video"));
+    ASSERT_TRUE(d.setString("other", "x"));
+    EXPECT_EQ(d.takeObject("mode"), std::optional<Value>("video"));
+    EXPECT_FALSE(d.takeObject("mode").has_value());
+    EXPECT_EQ(d.stringForKey("mode"), std::optional<std::string>("registered"));
+    EXPECT_TRUE(d.removeObject("other"));
+    EXPECT_TRUE(d.removeObject("other"));
+    EXPECT_TRUE(d.storedValues().empty());
+}
+
+TEST(UserDefaults, TwoStoresOnOneFileFromThreadsLoseNoKey) {
+    TempDir dir;
+    UserDefaults a(dir.path(), "Shared");
+    UserDefaults b(dir.path(), "Shared");
+    constexpr int kPerWriter = 60;
+    std::thread ta([&] {
+        for (int i = 0; i < kPerWriter; ++i) ASSERT_TRUE(a.setInteger("a" + std::to_string(i), i));
+    });
+    std::thread tb([&] {
+        for (int i = 0; i < kPerWriter; ++i) ASSERT_TRUE(b.setInteger("b" + std::to_string(i), i));
+    });
+    ta.join();
+    tb.join();
+    const auto values = UserDefaults(dir.path(), "Shared").storedValues();
+    EXPECT_EQ(values.size(), 2u * kPerWriter);
+    for (int i = 0; i < kPerWriter; ++i) {
+        EXPECT_EQ(values.at("a" + std::to_string(i)), i);
+        EXPECT_EQ(values.at("b" + std::to_string(i)), i);
+    }
+}
+
+TEST(UserDefaults, TwoProcessesLoseNoKey) {
+    TempDir dir;
+    constexpr int kPerWriter = 60;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        UserDefaults c(dir.path(), "Shared");
+        int failures = 0;
+        for (int i = 0; i < kPerWriter; ++i) failures += c.setInteger("child" + std::to_string(i), i) ? 0 : 1;
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    UserDefaults p(dir.path(), "Shared");
+    for (int i = 0; i < kPerWriter; ++i) EXPECT_TRUE(p.setInteger("parent" + std::to_string(i), i));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(p.storedValues().size(), 2u * kPerWriter);
+}
+
+// The application takes the launch mode while a widget process writes other keys of the suite:
+// each take finds the value and no key the widget wrote is lost.
+TEST(UserDefaults, TakeLosesNoConcurrentWrite) {
+    TempDir dir;
+    UserDefaults widget(dir.path(), "group");
+    UserDefaults app(dir.path(), "group");
+    constexpr int kWrites = 80;
+    std::thread writer([&] {
+        for (int i = 0; i < kWrites; ++i) ASSERT_TRUE(widget.setInteger("w" + std::to_string(i), i));
+    });
+    for (int i = 0; i < kWrites; ++i) {
+        ASSERT_TRUE(app.setString("mode", i % 2 ? "photo" : "video"));
+        EXPECT_EQ(app.takeObject("mode"), std::optional<Value>(i % 2 ? "photo" : "video"));
+    }
+    writer.join();
+    const auto values = app.storedValues();
+    EXPECT_EQ(values.size(), static_cast<std::size_t>(kWrites));
+    EXPECT_EQ(values.count("mode"), 0u);
+}
+
+TEST(UserDefaults, KilledWriterLeavesAFileThatParses) {
+    TempDir dir;
+    {
+        UserDefaults seed(dir.path(), "Suite");
+        ASSERT_TRUE(seed.setString("kept", "yes"));
+    }
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        UserDefaults c(dir.path(), "Suite");
+        for (std::int64_t i = 0;; ++i) {
+            c.setString("big" + std::to_string(i % 50), std::string(4096, 'x'));
+            c.setInteger("counter", i);
+            if (i == 20) {
+                const char byte = 1;
+                (void)!::write(ready[1], &byte, 1);
+            }
+        }
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    UserDefaults d(dir.path(), "Suite");
+    const auto json = nlohmann::json::parse(readText(d.filePath()), nullptr, false);
+    ASSERT_FALSE(json.is_discarded());
+    ASSERT_TRUE(json.is_object());
+    EXPECT_EQ(json.at("kept"), "yes");
+    EXPECT_GE(json.at("counter").get<std::int64_t>(), 20);
+    EXPECT_TRUE(corruptFiles(dir.path()).empty());
+    // A write after the kill still works: the lock died with the process.
+    EXPECT_TRUE(d.setBool("after", true));
+}
+
+}  // namespace
