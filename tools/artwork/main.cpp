@@ -1,0 +1,39 @@
+// Draws the application's pictures and makes its sounds into a resource folder:
+//   tarvo_artwork <resource-dir>   ->  <resource-dir>/images/*.png, <resource-dir>/sounds/*.caf
+#include "tools/artwork/pictures.h"
+#include "tools/artwork/sounds.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s RESOURCE_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path root = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(root / "images", ec);
+    std::filesystem::create_directories(root / "sounds", ec);
+    int failures = 0;
+    for (const artwork::Picture& picture : artwork::allPictures()) {
+        artwork::Canvas canvas(picture.width, picture.height);
+        picture.draw(canvas);
+        if (!canvas.writePng(root / "images" / picture.name)) {
+            std::fprintf(stderr, "cannot write %s\n", picture.name.c_str());
+            ++failures;
+        }
+    }
+    const struct {
+        const char* name;
+        std::vector<std::int16_t> samples;
+    } sounds[] = {{"cameraSound9.caf", artwork::shutterClick()}, {"movie03_non.caf", artwork::twoToneChime()}};
+    for (const auto& sound : sounds) {
+        if (!artwork::writeCaf(root / "sounds" / sound.name, sound.samples, artwork::kSampleRate)) {
+            std::fprintf(stderr, "cannot write %s\n", sound.name);
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tools/artwork/canvas.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace artwork {
+
+struct Picture {
+    std::string name;  // the file name the application asks for
+    double width;      // in points
+    double height;
+    std::function<void(const Canvas&)> draw;
+};
+
+std::vector<Picture> allPictures();
+
+}  // namespace artwork
