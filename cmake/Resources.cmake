@@ -9,4 +9,16 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E touch ${TARVO_RESOURCE_STAMP}
   DEPENDS ${TARVO_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/cmake/BuildResources.cmake
   COMMENT "Building resources")
-add_custom_target(tarvo_resources ALL DEPENDS ${TARVO_RESOURCE_STAMP})
+# Our own artwork: pictures and sounds drawn by a small generator into <build>/resources.
+add_executable(tarvo_artwork ${CMAKE_SOURCE_DIR}/tools/artwork/main.cpp ${CMAKE_SOURCE_DIR}/tools/artwork/canvas.cpp
+                             ${CMAKE_SOURCE_DIR}/tools/artwork/pictures.cpp ${CMAKE_SOURCE_DIR}/tools/artwork/sounds.cpp)
+target_include_directories(tarvo_artwork PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(tarvo_artwork PRIVATE PkgConfig::MEDIA)
+set(TARVO_ARTWORK_STAMP ${CMAKE_BINARY_DIR}/resources/.artwork-stamp)
+add_custom_command(
+  OUTPUT ${TARVO_ARTWORK_STAMP}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tarvo_artwork> ${CMAKE_BINARY_DIR}/resources
+  COMMAND ${CMAKE_COMMAND} -E touch ${TARVO_ARTWORK_STAMP}
+  DEPENDS tarvo_artwork
+  COMMENT "Drawing pictures and sounds")
+add_custom_target(tarvo_resources ALL DEPENDS ${TARVO_RESOURCE_STAMP} ${TARVO_ARTWORK_STAMP})
