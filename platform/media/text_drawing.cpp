@@ -37,6 +37,7 @@ PangoContext* threadContext() {
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
         pango_cairo_context_set_font_options(ctx, options);
+        pango_context_set_round_glyph_positions(ctx, FALSE);
         cairo_font_options_destroy(options);
         return std::unique_ptr<PangoContext, GObjectUnref>(ctx);
     }();
