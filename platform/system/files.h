@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace sys {
+
+// A file or folder exists at the path (symbolic links followed).
+bool fileExists(const std::filesystem::path& path);
+// Removes the file or the folder with everything in it; false when something is left.
+bool removePath(const std::filesystem::path& path);
+// Moves a file or folder; never replaces an existing target (false then, both left as they were).
+// Works across file systems by copying and removing the source.
+bool movePath(const std::filesystem::path& from, const std::filesystem::path& to);
+// Writes the bytes to a temporary file beside the target, flushes it and renames it over the target.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Free bytes for an unprivileged user on the volume holding the path; nothing when it cannot be asked.
+std::optional<std::uint64_t> freeDiskBytes(const std::filesystem::path& path);
+
+}  // namespace sys

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <filesystem>
+
+namespace sys {
+
+// Where the resources are: $TARVO_RESOURCE_DIR when set, else "resources" beside the running
+// program, else the build's resource folder.
+std::filesystem::path resourceDir();
+
+}  // namespace sys

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace sys {
+
+// The folders the application keeps its files in. Below a home root (--home DIR) they have the
+// phone layout; without one they sit below the user's XDG folders.
+struct Sandbox {
+    std::filesystem::path documents;     // Documents
+    std::filesystem::path library;       // Library
+    std::filesystem::path caches;        // Library/Caches
+    std::filesystem::path preferences;   // Library/Preferences: the user-defaults suites
+    std::filesystem::path tmp;           // tmp
+    std::filesystem::path photoLibrary;  // the photo library's asset files (Pictures)
+    std::filesystem::path photoIndex;    // the photo library's index folder (Library/Photos)
+    std::filesystem::path analytics;     // Library/Analytics
+
+    static Sandbox underHome(const std::filesystem::path& home);
+    // The XDG folders of the current user (XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME,
+    // XDG_RUNTIME_DIR, the Pictures folder of user-dirs.dirs), each with the application's name.
+    static Sandbox fromEnvironment();
+
+    // Creates every folder; false when one could not be made.
+    bool createFolders() const;
+};
+
+inline constexpr const char* kApplicationName = "TarvoCameraHD";
+
+// The process-wide sandbox; fromEnvironment() until one is installed.
+Sandbox currentSandbox();
+void setCurrentSandbox(Sandbox sandbox);
+
+// Installs a sandbox for a scope (a test, a run) and puts the previous one back.
+class SandboxScope {
+public:
+    explicit SandboxScope(Sandbox sandbox);
+    ~SandboxScope();
+    SandboxScope(const SandboxScope&) = delete;
+    SandboxScope& operator=(const SandboxScope&) = delete;
+
+private:
+    std::optional<Sandbox> previous_;
+};
+
+}  // namespace sys

@@ -1,0 +1,64 @@
+#include "platform/system/url_opener.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/system/temp_dir.h"
+
+namespace {
+
+TEST(UrlOpener, SafeUrls) {
+    for (const char* url : {"https://example.com/app?action=write-review", "tarvocamerahd://x", "mailto:a@b",
+                            "line://msg/text/%E3%81%82"}) {
+        EXPECT_TRUE(sys::isSafeUrl(url)) << url;
+    }
+    for (const char* url : {"", "-n", "--help", "https://a b", "https://a\nb", "1http://x", "noscheme", "http:", "app-settings:",
+                            "/etc/passwd", "http\x7f://x"}) {
+        EXPECT_FALSE(sys::isSafeUrl(url)) << url;
+    }
+}
+
+TEST(UrlOpener, RecordingOpenerThroughTheProcessWideEntry) {
+    auto rec = std::make_shared<sys::RecordingUrlOpener>();
+    sys::UrlOpenerScope scope(rec);
+    EXPECT_TRUE(sys::openURL("https://example.com/x"));
+    EXPECT_FALSE(sys::openURL("--version"));
+    rec->setResult(false);
+    EXPECT_FALSE(sys::openURL("tarvocamerahd://y"));
+    EXPECT_EQ(rec->opened(), (std::vector<std::string>{"https://example.com/x", "tarvocamerahd://y"}));
+}
+
+// The real opener starts the program with the URL as its one argument, with no shell between.
+TEST(UrlOpener, XdgOpenerPassesTheUrlAsOneArgument) {
+    TempDir dir;
+    const auto script = dir.path() / "fake-open";
+    const auto out = dir.path() / "args";
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << out.string() << "'; done\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    sys::XdgUrlOpener opener(script.string());
+    const std::string url = "https://example.com/a;touch${IFS}pwned&b=$(id)";
+    ASSERT_TRUE(opener.open(url));
+    std::string text;
+    for (int i = 0; i < 500 && text.empty(); ++i) {
+        std::ifstream in(out);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+        if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(text, url + "\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "pwned"));
+    EXPECT_FALSE(sys::XdgUrlOpener(script.string()).open("-x"));
+    EXPECT_FALSE(sys::XdgUrlOpener((dir.path() / "missing").string()).open("https://x"));
+}
+
+}  // namespace
