@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "platform/media/image.h"
+
+namespace photos {
+
+enum class ContentMode { AspectFit, AspectFill };
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelSize&) const = default;
+};
+
+// The size a `width` x `height` picture is delivered at for a target: aspect fit lies inside the
+// target, aspect fill covers it; the proportion is kept and a picture is never enlarged. No target
+// means the full size.
+PixelSize deliveredSize(int width, int height, std::optional<PixelSize> target, ContentMode mode);
+
+// Scales a BGRA picture to exactly `size` (box filter); the same picture when it already has it.
+media::Image scaleImage(const media::Image& source, PixelSize size);
+
+// Decodes a JPEG at the delivered size for the target: the decoder's DCT scaling brings it down to
+// the smallest size at least that large, and a scaling step makes it exact. Null when the bytes do
+// not decode.
+std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jpeg, std::optional<PixelSize> target,
+                                                ContentMode mode);
+
+}  // namespace photos

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/notification_center.h"
+#include "platform/core/run_loop.h"
+#include "platform/core/serial_queue.h"
+#include "platform/photos/change_requests.h"
+#include "platform/photos/fetch.h"
+#include "platform/photos/library_change.h"
+#include "platform/photos/types.h"
+
+namespace photos {
+
+class AssetIndex;
+
+struct LibraryConfig {
+    std::filesystem::path folder;     // the asset files, e.g. <home>/Pictures
+    std::filesystem::path indexFile;  // e.g. <home>/Library/Photos/index.sqlite
+    AuthorizationStatus initialStatus = AuthorizationStatus::NotDetermined;
+    // What the user answers when the application asks for access.
+    AuthorizationStatus answer = AuthorizationStatus::Authorized;
+
+    // The standard places below a home folder.
+    static LibraryConfig underHome(const std::filesystem::path& home);
+};
+
+// The photo library: asset files in a folder and their index. Changes run on the library's own
+// serial queue, and every completion, authorisation answer and change notification is delivered
+// there. Fetches may be made from any thread.
+class Library {
+public:
+    using ChangeBlock = std::function<void(ChangeRequests&)>;
+    // Called exactly once per request, on the library's queue.
+    using Completion = std::function<void(bool success, const Error& error)>;
+    using ChangeObserver = std::function<void(const LibraryChange&)>;
+    // Asks the user to confirm a deletion; `answer` is called once (from any thread). An answer that
+    // is dropped uncalled counts as declined.
+    using DeleteConfirmation =
+        std::function<void(const std::vector<Asset>& assets, std::function<void(bool confirmed)> answer)>;
+
+    // Null with `error` set when the index cannot be opened.
+    static std::unique_ptr<Library> open(LibraryConfig config, core::SerialQueue& queue,
+                                         std::shared_ptr<core::Clock> clock, Error* error = nullptr);
+    ~Library();
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+
+    const std::filesystem::path& folder() const;
+    core::SerialQueue& queue() const;
+
+    // Authorisation.
+    AuthorizationStatus authorizationStatus() const;
+    // Asks the user when the status is not determined yet; the handler gets the resulting status.
+    void requestAuthorization(std::function<void(AuthorizationStatus)> handler);
+    void setAuthorizationAnswer(AuthorizationStatus answer);
+
+    // Runs `block` on the library's queue and commits what it asked for, all or nothing.
+    void performChanges(ChangeBlock block, Completion completion);
+
+    // Fetches.
+    FetchResult fetchAssets(const FetchOptions& options = {}) const;
+    std::size_t assetCount(std::optional<MediaType> mediaType = std::nullopt) const;
+    std::optional<Asset> newestAsset() const;
+    std::optional<Asset> asset(const std::string& localIdentifier) const;
+    // The asset's file; null when its recorded name is not a plain file name.
+    std::optional<std::filesystem::path> fileOf(const Asset& asset) const;
+
+    // Called on the library's queue after every committed change, until the token goes.
+    core::ObserverToken registerChangeObserver(ChangeObserver observer);
+
+    // Without a confirmation, deletions go ahead.
+    void setDeleteConfirmation(DeleteConfirmation confirmation);
+
+    // Fault injection: the next `count` requests fail with ErrorCode::InjectedFailure.
+    void failNextRequests(int count);
+    // Holds the completions of the next `count` requests (their changes are committed) until
+    // releaseHeldCompletions().
+    void holdNextCompletions(int count = 1);
+    void releaseHeldCompletions();
+    std::size_t heldCompletionCount() const;
+    // Delivers the completions of the next `count` requests `seconds` later on `loop`'s clock.
+    void delayNextCompletions(core::RunLoop& loop, double seconds, int count = 1);
+
+    struct Impl;
+
+private:
+    explicit Library(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace photos
