@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct MovieEncoder::Impl {
 };
 
 MovieEncoder::MovieEncoder(const MovieSettings& settings) : impl_(std::make_unique<Impl>()) {
+    // The encoders' banner for every movie is noise in the application's output; warnings stay.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        if (av_log_get_level() > AV_LOG_WARNING) av_log_set_level(AV_LOG_WARNING);
+    });
     impl_->settings = settings;
 }
 
@@ -108,8 +114,8 @@ std::string MovieEncoder::Impl::addVideoStream() {
         auto* matrix = reinterpret_cast<std::int32_t*>(
             av_stream_new_side_data(videoStream, AV_PKT_DATA_DISPLAYMATRIX, sizeof(std::int32_t) * 9));
         if (!matrix) return "out of memory";
-        // The matrix turns counter-clockwise; our setting is the clockwise turn.
-        av_display_rotation_set(matrix, -settings.rotationDegrees);
+        // A clockwise turn, as the setting is; readers report it back as -90 for a portrait movie.
+        av_display_rotation_set(matrix, settings.rotationDegrees);
     }
 
     picture->format = AV_PIX_FMT_YUV420P;

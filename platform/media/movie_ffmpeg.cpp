@@ -17,6 +17,9 @@ std::string encodeAndWrite(AVCodecContext* codec, AVFrame* frame, AVFormatContex
         rc = avcodec_receive_packet(codec, packet);
         if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
         if (rc < 0) return errorText("encoding", rc);
+        // The encoder leaves video durations open; the muxer needs one for the last frame.
+        if (packet->duration <= 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO && codec->framerate.num > 0)
+            packet->duration = av_rescale_q(1, av_inv_q(codec->framerate), codec->time_base);
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         rc = av_interleaved_write_frame(muxer, packet);
