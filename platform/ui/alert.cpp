@@ -1,0 +1,108 @@
+#include "platform/ui/alert.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+
+namespace ui {
+
+// The box of the alert in front over a dimmed screen; it takes every touch.
+class AlertView : public View {
+public:
+    AlertView(Rect screen, const Alert& alert, AlertPresenter* presenter) : View(screen), presenter_(presenter) {
+        setBackgroundColor(Color::white(0, 0.4));
+        setIdentifier("alert");
+        constexpr double kWidth = 270, kPad = 16, kButtonH = 44;
+        auto box = std::make_shared<View>();
+        box->setBackgroundColor(Color::white(0.97));
+        box->setCornerRadius(13);
+        box->setClipsToBounds(true);
+        box->setIdentifier("alertBox");
+
+        double y = kPad + 4;
+        auto addText = [&](const std::string& text, Font font, const std::string& id) {
+            if (text.empty()) return;
+            auto l = std::make_shared<Label>();
+            l->setText(text);
+            l->setFont(font);
+            l->setNumberOfLines(0);
+            l->setTextAlignment(TextAlignment::Center);
+            l->setIdentifier(id);
+            const Size s = l->sizeThatFits({kWidth - 2 * kPad, 0});
+            l->setFrame({kPad, y, kWidth - 2 * kPad, std::ceil(s.height)});
+            y += std::ceil(s.height) + 4;
+            box->addSubview(l);
+        };
+        addText(alert.title, Font::bold(17), "alertTitle");
+        addText(alert.message, Font::system(13), "alertMessage");
+        y += kPad - 4;
+
+        const std::size_t n = alert.actions.size();
+        const bool sideBySide = n == 2;
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& a = alert.actions[i];
+            Rect f = sideBySide ? Rect{kWidth / 2 * static_cast<double>(i), y, kWidth / 2, kButtonH}
+                                : Rect{0, y + kButtonH * static_cast<double>(i), kWidth, kButtonH};
+            auto b = std::make_shared<Button>(f);
+            b->setTitle(a.title);
+            b->titleLabel().setFont(a.style == AlertActionStyle::Cancel ? Font::bold(17) : Font::system(17));
+            b->setTitleColor(a.style == AlertActionStyle::Destructive ? Color::rgb(1, 0.23, 0.19) : Color::systemBlue());
+            b->setBorderWidth(0.5);
+            b->setBorderColor(Color::white(0.8));
+            b->setIdentifier("alertAction" + std::to_string(i));
+            b->addAction(ControlEvent::TouchUpInside, [this, i](Control&) {
+                if (presenter_) presenter_->press(i);
+            });
+            box->addSubview(b);
+        }
+        const double h = y + (sideBySide ? kButtonH : kButtonH * static_cast<double>(n));
+        box->setFrame({(screen.width() - kWidth) / 2, (screen.height() - h) / 2, kWidth, h});
+        addSubview(box);
+    }
+    std::string className() const override { return "Alert"; }
+    void detachPresenter() { presenter_ = nullptr; }
+
+private:
+    AlertPresenter* presenter_;
+};
+
+AlertPresenter::~AlertPresenter() {
+    if (view_) {
+        view_->detachPresenter();
+        view_->removeFromSuperview();
+    }
+}
+
+void AlertPresenter::show(Alert alert) {
+    queue_.push_back(std::move(alert));
+    if (!current_) showNext();
+}
+
+void AlertPresenter::showNext() {
+    if (current_ || queue_.empty()) return;
+    current_ = std::make_unique<Alert>(std::move(queue_.front()));
+    queue_.pop_front();
+    view_ = std::make_shared<AlertView>(host_.bounds(), *current_, this);
+    host_.addSubview(view_);
+}
+
+bool AlertPresenter::press(std::size_t n) {
+    if (!current_ || n >= current_->actions.size()) return false;
+    std::function<void()> handler = current_->actions[n].handler;
+    // The alert goes first, so that the handler sees the screen without it.
+    current_.reset();
+    auto gone = std::move(view_);
+    gone->detachPresenter();
+    gone->removeFromSuperview();
+    if (handler) handler();
+    showNext();
+    return true;
+}
+
+std::shared_ptr<View> AlertPresenter::frontView() const { return view_; }
+
+}  // namespace ui

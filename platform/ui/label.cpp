@@ -1,0 +1,36 @@
+#include "platform/ui/label.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+namespace ui {
+
+Label::Label(Rect frame) : View(frame) { userInteractionEnabled_ = false; }
+
+Size Label::sizeThatFits(Size limit) const {
+    TextStyle style{font_, textColor_, alignment_, lines_};
+    return measureText(text_, style, limit.width);
+}
+
+void Label::sizeToFit() {
+    const Size s = sizeThatFits({0, 0});
+    setFrame({frame().origin, s});
+}
+
+void Label::draw(cairo_t* cr, Rect bounds) {
+    TextStyle style{font_, textColor_, alignment_, lines_};
+    if (!enabled_) style.color = style.color.withAlpha(style.color.a * 0.4);
+    if (adjustsFontSizeToFitWidth && lines_ == 1 && bounds.width() > 0) {
+        const double w = measureText(text_, style, 0).width;
+        if (w > bounds.width()) {
+            const double factor = std::max(minimumScaleFactor, bounds.width() / w);
+            style.font.size *= factor;
+        }
+    }
+    drawText(cr, text_, style, bounds);
+}
+
+void Label::describe(nlohmann::json& out) const { out["text"] = text_; }
+
+}  // namespace ui

@@ -1,0 +1,182 @@
+#include "platform/ui/view_controller.h"
+
+#include "platform/ui/alert.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/navigation_controller.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kTransitionSeconds = 0.3;
+
+// Runs `task` after `seconds` on the main loop (at once when there is none).
+core::DelayedTask later(double seconds, core::Task task) {
+    if (core::RunLoop* loop = core::RunLoop::main()) return loop->postAfter(seconds, std::move(task));
+    task();
+    return {};
+}
+
+}  // namespace
+
+ViewController::ViewController() = default;
+ViewController::~ViewController() = default;
+
+const std::shared_ptr<View>& ViewController::view() {
+    if (!view_) {
+        loadView();
+        if (!view_) view_ = std::make_shared<View>(Rect{{0, 0}, defaultViewSize()});
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::loadView() {
+    view_ = std::make_shared<View>(Rect{{0, 0}, defaultViewSize()});
+    view_->setBackgroundColor(Color::whiteColor());
+}
+
+Size ViewController::defaultViewSize() {
+    if (Window* w = Window::main()) return w->screenSize();
+    return {320, 480};
+}
+
+Window* ViewController::window() const {
+    if (!view_) return nullptr;
+    if (Window* w = view_->window()) return w;
+    if (auto p = parent_.lock()) return p->window();
+    return nullptr;
+}
+
+NavigationController* ViewController::navigationController() const {
+    for (auto p = parent_.lock(); p; p = p->parent_.lock())
+        if (auto* nav = dynamic_cast<NavigationController*>(p.get())) return nav;
+    return nullptr;
+}
+
+bool ViewController::presentAlert(Alert alert) {
+    Window* w = window();
+    if (!w) return false;
+    w->alerts().show(std::move(alert));
+    return true;
+}
+
+void ViewController::beginAppearance(bool appearing, bool animated) {
+    if (appearing) {
+        loadViewIfNeeded();
+        viewWillAppear(animated);
+    } else {
+        viewWillDisappear(animated);
+    }
+}
+
+void ViewController::endAppearance(bool appearing, bool animated) {
+    visible_ = appearing;
+    if (appearing) viewDidAppear(animated);
+    else viewDidDisappear(animated);
+}
+
+bool ViewController::present(const std::shared_ptr<ViewController>& vc, bool animated, std::function<void()> completion) {
+    // A child in a container presents through the container that stands in the window.
+    if (auto p = parent_.lock()) return p->present(vc, animated, std::move(completion));
+    if (!vc || vc.get() == this || presented_ || inTransition_ || vc->presenting_.lock() || vc->parent_.lock())
+        return false;
+    Window* w = window();
+    presented_ = vc;
+    vc->presenting_ = weak_from_this();
+    inTransition_ = vc->inTransition_ = true;
+
+    const auto& v = vc->view();
+    beginAppearance(false, animated);
+    vc->beginAppearance(true, animated);
+    if (w) {
+        v->setFrame(w->screenBounds());
+        w->insertControllerView(v, nullptr);
+    }
+    if (animated) {
+        const Rect home = v->frame();
+        if (vc->modalTransition == ModalTransition::CrossDissolve) {
+            v->setAlpha(0);
+            animate(kTransitionSeconds, [&] { v->setAlpha(1); });
+        } else {
+            v->setFrame(home.offsetBy(0, home.height()));
+            animate(kTransitionSeconds, [&] { v->setFrame(home); });
+        }
+    }
+    auto self = shared_from_this();
+    transitionTask_ = later(animated ? kTransitionSeconds : 0, [self, vc, animated, completion = std::move(completion)] {
+        self->finishPresentation(vc, animated, completion);
+    });
+    return true;
+}
+
+void ViewController::finishPresentation(const std::shared_ptr<ViewController>& vc, bool animated,
+                                        std::function<void()> completion) {
+    inTransition_ = vc->inTransition_ = false;
+    if (view_) view_->removeFromSuperview();
+    vc->endAppearance(true, animated);
+    endAppearance(false, animated);
+    if (completion) completion();
+}
+
+void ViewController::dismiss(bool animated, std::function<void()> completion) {
+    if (auto p = parent_.lock(); p && !presented_) return p->dismiss(animated, std::move(completion));
+    // Without anything presented, the receiver is the presented one: its presenter dismisses it.
+    if (!presented_) {
+        if (auto presenter = presenting_.lock()) presenter->dismiss(animated, std::move(completion));
+        return;
+    }
+    if (inTransition_) return;
+    auto vc = presented_;
+    vc->removePresentedChain();
+    inTransition_ = vc->inTransition_ = true;
+    Window* w = vc->window();
+    vc->beginAppearance(false, animated);
+    beginAppearance(true, animated);
+    if (w && view_) {
+        view_->setFrame(w->screenBounds());
+        w->insertControllerView(view_, vc->view().get());
+    }
+    if (animated) {
+        const auto& v = vc->view();
+        if (vc->modalTransition == ModalTransition::CrossDissolve) {
+            animate(kTransitionSeconds, [&] { v->setAlpha(0); });
+        } else {
+            const Rect f = v->frame();
+            animate(kTransitionSeconds, [&] { v->setFrame(f.offsetBy(0, f.height())); });
+        }
+    }
+    auto self = shared_from_this();
+    transitionTask_ = later(animated ? kTransitionSeconds : 0, [self, vc, animated, completion = std::move(completion)] {
+        self->finishDismissal(vc, animated, completion);
+    });
+}
+
+void ViewController::removePresentedChain() {
+    auto above = presented_;
+    if (!above) return;
+    above->removePresentedChain();
+    transitionTask_.cancel();
+    inTransition_ = above->inTransition_ = false;
+    above->beginAppearance(false, false);
+    above->view()->removeFromSuperview();
+    presented_.reset();
+    above->presenting_.reset();
+    above->endAppearance(false, false);
+}
+
+void ViewController::finishDismissal(const std::shared_ptr<ViewController>& vc, bool animated,
+                                     std::function<void()> completion) {
+    inTransition_ = vc->inTransition_ = false;
+    const auto& v = vc->view();
+    v->removeFromSuperview();
+    v->setAlpha(1);
+    presented_.reset();
+    vc->presenting_.reset();
+    vc->endAppearance(false, animated);
+    endAppearance(true, animated);
+    if (completion) completion();
+}
+
+}  // namespace ui

@@ -1,0 +1,192 @@
+#include "platform/ui/window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/run_loop.h"
+#include "platform/ui/control.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/view_controller.h"
+
+namespace ui {
+
+namespace {
+
+Window*& mainWindow() {
+    static Window* w = nullptr;
+    return w;
+}
+
+}  // namespace
+
+Window::Window(Size screenSize, double scale)
+    : size_(screenSize), scale_(scale > 0 ? scale : 1), root_(std::make_shared<View>(Rect{{0, 0}, screenSize})) {
+    root_->window_ = this;
+    root_->setBackgroundColor(Color::black());
+    alerts_ = std::make_unique<AlertPresenter>(*root_);
+    if (!mainWindow()) mainWindow() = this;
+}
+
+Window::~Window() {
+    alerts_.reset();
+    root_->window_ = nullptr;
+    if (mainWindow() == this) mainWindow() = nullptr;
+}
+
+Window* Window::main() { return mainWindow(); }
+
+void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
+    if (rootVC_) {
+        rootVC_->beginAppearance(false, false);
+        rootVC_->view()->removeFromSuperview();
+        rootVC_->endAppearance(false, false);
+    }
+    rootVC_ = std::move(vc);
+    if (!rootVC_) return;
+    const auto& v = rootVC_->view();
+    v->setFrame(screenBounds());
+    rootVC_->beginAppearance(true, false);
+    root_->insertSubview(v, 0);
+    rootVC_->endAppearance(true, false);
+}
+
+std::shared_ptr<ViewController> Window::topViewController() const {
+    auto vc = rootVC_;
+    while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+    return vc;
+}
+
+void Window::insertControllerView(const std::shared_ptr<View>& v, const View* below) {
+    if (!below) {
+        auto alert = alerts_->frontView();
+        below = alert ? alert.get() : nullptr;
+    }
+    if (below && below->superview() == root_) root_->insertSubviewBelow(v, *below);
+    else root_->addSubview(v);
+}
+
+double Window::nowSeconds() const {
+    core::RunLoop* loop = core::RunLoop::main();
+    return loop ? loop->clock().nowSeconds() : 0;
+}
+
+std::shared_ptr<View> Window::hitTest(Point p) { return root_->hitTest(root_->pointFromSuperview(p)); }
+
+void Window::touchBegan(int id, Point p) {
+    const double t = nowSeconds();
+    if (!seq_.active) {
+        seq_ = Sequence{};
+        seq_.active = true;
+        auto hit = hitTest(p);
+        if (auto control = std::dynamic_pointer_cast<Control>(hit); control && control->isEnabled()) {
+            seq_.control = control;
+            seq_.controlTouch = id;
+        } else {
+            for (auto v = hit; v; v = v->superview())
+                for (const auto& r : v->gestureRecognizers())
+                    if (r->isEnabled()) seq_.candidates.push_back(r);
+        }
+    }
+    seq_.touches[id] = p;
+    if (seq_.control) {
+        if (id == seq_.controlTouch) seq_.control->touchBegan(seq_.control->convertPointFrom(p, nullptr));
+        return;
+    }
+    if (seq_.winner) {
+        seq_.winner->touchBegan(id, p, t);
+        return;
+    }
+    for (const auto& r : std::vector(seq_.candidates)) {
+        r->touchBegan(id, p, t);
+        if (r->hasRecognized()) {
+            seq_.winner = r;
+            break;
+        }
+    }
+    if (seq_.winner)
+        for (const auto& r : seq_.candidates)
+            if (r != seq_.winner) r->reset();
+}
+
+void Window::touchMoved(int id, Point p) {
+    if (!seq_.active || !seq_.touches.count(id)) return;
+    const double t = nowSeconds();
+    seq_.touches[id] = p;
+    if (seq_.control) {
+        if (id == seq_.controlTouch) seq_.control->touchMoved(seq_.control->convertPointFrom(p, nullptr));
+        return;
+    }
+    if (seq_.winner) {
+        seq_.winner->touchMoved(id, p, t);
+        return;
+    }
+    for (const auto& r : std::vector(seq_.candidates)) {
+        r->touchMoved(id, p, t);
+        if (r->hasRecognized()) {
+            seq_.winner = r;
+            break;
+        }
+    }
+    if (seq_.winner)
+        for (const auto& r : seq_.candidates)
+            if (r != seq_.winner) r->reset();
+}
+
+void Window::touchEnded(int id, Point p) {
+    if (!seq_.active || !seq_.touches.count(id)) return;
+    const double t = nowSeconds();
+    if (seq_.control) {
+        if (id == seq_.controlTouch) seq_.control->touchEnded(seq_.control->convertPointFrom(p, nullptr));
+    } else if (seq_.winner) {
+        seq_.winner->touchEnded(id, p, t);
+    } else {
+        for (const auto& r : std::vector(seq_.candidates)) {
+            r->touchEnded(id, p, t);
+            if (r->hasRecognized()) {
+                seq_.winner = r;
+                break;
+            }
+        }
+        if (seq_.winner)
+            for (const auto& r : seq_.candidates)
+                if (r != seq_.winner) r->reset();
+    }
+    seq_.touches.erase(id);
+    if (seq_.touches.empty()) endSequence();
+}
+
+void Window::touchesCancelled() {
+    if (!seq_.active) return;
+    if (seq_.control) seq_.control->touchCancelled();
+    for (const auto& r : seq_.candidates) r->touchCancelled();
+    seq_ = Sequence{};
+}
+
+void Window::endSequence() {
+    // Multi-taps between their taps keep their count for the next sequence.
+    for (const auto& r : seq_.candidates)
+        if (r == seq_.winner || !r->isWaitingForMore() || r->state() == GestureState::Failed) r->reset();
+    seq_ = Sequence{};
+}
+
+void Window::tap(Point p) {
+    touchBegan(0, p);
+    touchEnded(0, p);
+}
+
+void Window::pinch(Point center, double scale, int steps) {
+    steps = std::max(1, steps);
+    const double start = 25, end = 25 * scale;
+    touchBegan(100, {center.x - start, center.y});
+    touchBegan(101, {center.x + start, center.y});
+    double half = start;
+    for (int i = 1; i <= steps; ++i) {
+        half = start + (end - start) * i / steps;
+        touchMoved(100, {center.x - half, center.y});
+        touchMoved(101, {center.x + half, center.y});
+    }
+    touchEnded(100, {center.x - half, center.y});
+    touchEnded(101, {center.x + half, center.y});
+}
+
+}  // namespace ui

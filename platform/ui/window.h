@@ -1,0 +1,84 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/alert.h"
+#include "platform/ui/view.h"
+
+namespace ui {
+
+class Control;
+class GestureRecognizer;
+class ViewController;
+
+// The screen: its size in points and scale, the root view controller with what it presents, the
+// alerts, and the touch dispatcher. Backends (SDL window, headless runner) feed touches in window
+// points and draw it with ui::renderWindow().
+//
+// The first Window made becomes Window::main() until it is destroyed.
+class Window {
+public:
+    Window(Size screenSize, double scale);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    static Window* main();
+
+    Size screenSize() const { return size_; }
+    Rect screenBounds() const { return {0, 0, size_.width, size_.height}; }
+    double scale() const { return scale_; }
+    void setScale(double s) { scale_ = s; }
+
+    // Holds the controllers' views and the alerts (in that order).
+    View& rootView() { return *root_; }
+    const View& rootView() const { return *root_; }
+    std::shared_ptr<View> rootViewPointer() const { return root_; }
+
+    // Loads it, sizes its view to the screen, and runs its appearance (WillAppear, DidAppear).
+    void setRootViewController(std::shared_ptr<ViewController> vc);
+    std::shared_ptr<ViewController> rootViewController() const { return rootVC_; }
+    // The controller in front: the end of the presented chain.
+    std::shared_ptr<ViewController> topViewController() const;
+
+    AlertPresenter& alerts() { return *alerts_; }
+
+    // ---- touches, in window points. A sequence starts with the first finger down: the hit
+    // view's recognisers (and its ancestors', nearest first) or, when the hit view is an enabled
+    // control, that control get every touch until the last finger is up.
+    void touchBegan(int id, Point p);
+    void touchMoved(int id, Point p);
+    void touchEnded(int id, Point p);
+    void touchesCancelled();
+    std::shared_ptr<View> hitTest(Point p);
+    // Convenience for scripts: one finger down and up at p.
+    void tap(Point p);
+    // Two fingers around `center`, moving in `steps` from 50 points apart to 50 x scale apart.
+    void pinch(Point center, double scale, int steps = 4);
+
+private:
+    friend class ViewController;
+    double nowSeconds() const;
+    // A presented controller's view: below `below` when given, else below the alerts.
+    void insertControllerView(const std::shared_ptr<View>& v, const View* below);
+    void endSequence();
+
+    Size size_;
+    double scale_;
+    std::shared_ptr<View> root_;
+    std::shared_ptr<ViewController> rootVC_;
+    std::unique_ptr<AlertPresenter> alerts_;
+
+    struct Sequence {
+        std::map<int, Point> touches;
+        std::shared_ptr<Control> control;
+        int controlTouch = -1;
+        std::vector<std::shared_ptr<GestureRecognizer>> candidates;
+        std::shared_ptr<GestureRecognizer> winner;
+        bool active = false;
+    } seq_;
+};
+
+}  // namespace ui
