@@ -1,0 +1,61 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/core/geometry.h"
+#include "platform/media/image.h"
+#include "platform/media/jpeg.h"
+#include "platform/media/text_drawing.h"
+
+// Image utilities of the photo path: each takes a picture and returns a new one; none keeps state.
+namespace common {
+
+// Turned by 90 (a quarter turn counterclockwise: the top row becomes the left column, read bottom
+// to top), 180, or 270 (a quarter turn clockwise); nothing for any other angle.
+std::optional<media::Image> rotateImage(const media::Image& img, int angle);
+
+// Mirrored left to right; top stays top.
+media::Image photoInversion(const media::Image& img);
+
+// Stretched to exactly the size (rounded to whole pixels); the aspect ratio is the caller's.
+media::Image resizedImage2(const media::Image& img, core::Size resizedSize);
+
+// The face the date stamp is set in.
+media::FontSpec stampFont(double size);
+
+// The smallest of the sizes 10, 12, ..., 298 at which the text in the stamp font is wider than
+// widthPixel; 50 when none is.
+long textToFontSize(const std::string& text, long widthPixel);
+
+// Where the date stamp goes on a w x h picture: reference length L, the height factor k and the
+// target width W = L / 4.2 (truncated) the font is fitted to.
+struct DateStampLayout {
+    double referenceLength = 0;
+    double heightFactor = 0;
+    long targetWidth = 0;
+};
+DateStampLayout dateStampLayout(int width, int height, long orientation, bool orientFixedFlg);
+
+// Turns the stamp so it stands upright in the bottom-right corner of the picture as shown under
+// the EXIF orientation (3, 6 or 8; any other value leaves it unturned).
+media::TextTransform dateStampTransform(int width, int height, long orientation);
+
+// The stamp's text attributes at a font size: white bold, thin black outline, soft black shadow.
+media::TextStyle dateStampStyle(long fontSize);
+
+// Top-left of the stamp's text box, before the orientation transform.
+core::Point dateStampOrigin(int width, int height, double heightFactor, core::Size textSize);
+
+// The picture with the stamp drawn in (a new picture of the same size; the source is untouched).
+media::Image photoAndText(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg);
+
+// The pixels photoAndText may change with the same arguments.
+core::Rect photoAndTextBounds(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg);
+
+// Writes the picture as a JPEG with its metadata; a file that could not be written is a failure.
+media::JpegResult subPhotoFileSave(const media::Image& img, const media::JpegMetadata& metaData,
+                                   const std::filesystem::path& path);
+
+}  // namespace common
