@@ -7,8 +7,9 @@
 
 namespace artwork {
 
-// Every picture is drawn at this many pixels per point; the renderer scales it down.
-inline constexpr double kScale = 3.0;
+// Every picture is drawn at two pixels per point and saved as "<stem>@2x.png", the file the
+// toolkit looks up for "<stem>.png" or "<stem>" and reads at that scale.
+inline constexpr double kScale = 2.0;
 
 struct Color {
     double r, g, b, a = 1.0;

@@ -5,7 +5,22 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
+
+namespace {
+
+// "TarvoGrid01.png" -> "TarvoGrid01@2x.png"; a name that already says "@2x" stays as it is.
+std::string fileNameFor(const std::string& name) {
+    if (name.find("@2x.") != std::string::npos) {
+        return name;
+    }
+    const auto dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    return stem + "@2x.png";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -20,7 +35,7 @@ int main(int argc, char** argv) {
     for (const artwork::Picture& picture : artwork::allPictures()) {
         artwork::Canvas canvas(picture.width, picture.height);
         picture.draw(canvas);
-        if (!canvas.writePng(root / "images" / picture.name)) {
+        if (!canvas.writePng(root / "images" / fileNameFor(picture.name))) {
             std::fprintf(stderr, "cannot write %s\n", picture.name.c_str());
             ++failures;
         }

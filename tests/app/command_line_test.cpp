@@ -1,0 +1,86 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace {
+
+app::CommandLineResult parse(std::vector<std::string_view> args) { return app::parseCommandLine(args); }
+
+TEST(CommandLineTest, DefaultsWithoutArguments) {
+    auto r = parse({});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_FALSE(r.options.home.has_value());
+    EXPECT_EQ(r.options.device, "");
+    EXPECT_EQ(r.options.camera, "synthetic");
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_FALSE(r.options.script.has_value());
+    EXPECT_EQ(r.options.scale, 1.0);
+    EXPECT_EQ(r.options.lang, "");
+    EXPECT_FALSE(r.options.printTree || r.options.help || r.options.version);
+}
+
+TEST(CommandLineTest, EveryOptionIsUnderstood) {
+    auto r = parse({"--home", "/tmp/h", "--device", "small-phone", "--camera", "v4l2:/dev/video2", "--headless",
+                    "--script", "run.txt", "--scale=2.5", "--lang", "ja", "--print-tree", "--help", "--version"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.home, std::filesystem::path("/tmp/h"));
+    EXPECT_EQ(r.options.device, "small-phone");
+    EXPECT_EQ(r.options.camera, "v4l2:/dev/video2");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.script, std::filesystem::path("run.txt"));
+    EXPECT_EQ(r.options.scale, 2.5);
+    EXPECT_EQ(r.options.lang, "ja");
+    EXPECT_TRUE(r.options.printTree);
+    EXPECT_TRUE(r.options.help);
+    EXPECT_TRUE(r.options.version);
+}
+
+TEST(CommandLineTest, MistakesAreErrors) {
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"--frobnicate"},
+        {"-h"},
+        {"extra"},
+        {"--home"},
+        {"--home="},
+        {"--scale", "0"},
+        {"--scale", "-1"},
+        {"--scale", "two"},
+        {"--scale", "9"},
+        {"--scale", "nan"},
+        {"--lang", "fr"},
+        {"--camera", "usb"},
+        {"--camera", "v4l2:/dev/video"},
+        {"--camera", "v4l2:/dev/video0;rm"},
+        {"--camera", "v4l2:/etc/passwd"},
+        {"--device", "../../etc/passwd"},
+        {"--device", ""},
+        {"--headless=yes"},
+    };
+    for (const auto& args : cases) {
+        auto r = parse(args);
+        EXPECT_FALSE(r.ok()) << args[0] << (args.size() > 1 ? std::string(" ") + std::string(args[1]) : "");
+    }
+}
+
+TEST(CommandLineTest, UnknownOptionIsNamedInTheMessage) {
+    auto r = parse({"--headless", "--bogus"});
+    EXPECT_NE(r.error.find("--bogus"), std::string::npos);
+}
+
+TEST(CommandLineTest, HelpListsEveryOptionAndScriptCommand) {
+    const std::string help = app::usageText();
+    for (const char* word : {"--home", "--device", "--camera", "--headless", "--script", "--scale", "--lang",
+                             "--print-tree", "--help", "--version", "wait S", "tap X Y", "tap-view ID", "hold ID S",
+                             "pinch SCALE", "volume up|down", "orientation N", "location LAT LON ALT",
+                             "location off", "app resign|background|foreground|active", "permission camera",
+                             "alert N", "screenshot FILE", "quit"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+}
+
+TEST(CommandLineTest, VersionText) { EXPECT_EQ(app::versionText(), std::string("TarvoCameraHD ") + TARVO_VERSION); }
+
+}  // namespace
