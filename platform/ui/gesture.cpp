@@ -179,7 +179,7 @@ void PanGestureRecognizer::moved(double) {
     if (state() == GestureState::Possible) {
         const Point t = translationInView(nullptr);
         if (std::hypot(t.x, t.y) <= kSlop) return;
-        if (shouldBegin && !shouldBegin(t)) {
+        if (shouldBegin && !shouldBegin(*this, t)) {
             transition(GestureState::Failed);
             return;
         }

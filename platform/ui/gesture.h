@@ -51,6 +51,7 @@ public:
 
 private:
     friend class View;
+    friend class Window;
     void attach(std::weak_ptr<View> v) { view_ = std::move(v); }
 
 protected:
@@ -123,7 +124,7 @@ public:
     void setTranslation(Point t, const View* v);
     // Asked once the movement passes 10 points; false makes the pan fail (scroll views decline
     // movements along axes they cannot scroll).
-    std::function<bool(Point translation)> shouldBegin;
+    std::function<bool(PanGestureRecognizer&, Point translation)> shouldBegin;
 
 protected:
     void began(int id, double t) override;

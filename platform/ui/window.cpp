@@ -83,8 +83,10 @@ void Window::touchBegan(int id, Point p) {
             seq_.controlTouch = id;
         } else {
             for (auto v = hit; v; v = v->superview())
-                for (const auto& r : v->gestureRecognizers())
+                for (const auto& r : v->gestureRecognizers()) {
+                    r->attach(v);  // views made their recognisers before they were shared
                     if (r->isEnabled()) seq_.candidates.push_back(r);
+                }
         }
     }
     seq_.touches[id] = p;

@@ -1,0 +1,175 @@
+#include "platform/ui/backend_window.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/ui/renderer.h"
+#include "platform/ui/window.h"
+
+namespace ui {
+namespace {
+
+constexpr double kFramePeriod = 1.0 / 60.0;
+constexpr int kMouseTouch = 0;
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
+                                                   const std::string& title, std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot start the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<WindowBackend> b(new WindowBackend(window, loop, std::move(callbacks)));
+    b->pixelWidth_ = static_cast<int>(std::lround(window.screenSize().width * window.scale()));
+    b->pixelHeight_ = static_cast<int>(std::lround(window.screenSize().height * window.scale()));
+    b->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->pixelWidth_,
+                                     b->pixelHeight_, SDL_WINDOW_SHOWN);
+    if (b->sdlWindow_ != nullptr) {
+        b->renderer_ = SDL_CreateRenderer(b->sdlWindow_, -1, 0);
+    }
+    if (b->renderer_ != nullptr) {
+        // ARGB8888 is B, G, R, A in memory on little-endian machines: the layout of media::Image.
+        b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                        b->pixelWidth_, b->pixelHeight_);
+    }
+    if (b->texture_ == nullptr) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->frame_ = media::Image::create(b->pixelWidth_, b->pixelHeight_);
+    WindowBackend* raw = b.get();
+    loop.setIdleHook([raw] { raw->pumpAndPresent(); }, kFramePeriod);
+    return b;
+}
+
+WindowBackend::WindowBackend(Window& window, core::RunLoop& loop, BackendCallbacks callbacks)
+    : window_(window), loop_(loop), callbacks_(std::move(callbacks)) {}
+
+WindowBackend::~WindowBackend() {
+    loop_.setIdleHook({}, kFramePeriod);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (sdlWindow_ != nullptr) SDL_DestroyWindow(sdlWindow_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void WindowBackend::runUntilQuit() { loop_.run(); }
+
+void WindowBackend::pumpAndPresent() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        handle(event);
+    }
+    present();
+}
+
+void WindowBackend::present() {
+    renderWindowInto(window_, frame_);
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.stride());
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+media::Image WindowBackend::snapshot() {
+    present();
+    // Read back what the renderer drew, so that a test sees the window's own pixels. The copy is
+    // drawn once more because a presented back buffer may be undefined.
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    media::Image shot = media::Image::create(pixelWidth_, pixelHeight_);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), shot.stride()) != 0) {
+        return {};
+    }
+    SDL_RenderPresent(renderer_);
+    return shot;
+}
+
+void WindowBackend::handle(const SDL_Event& event) {
+    const double scale = window_.scale();
+    const Size size = window_.screenSize();
+    auto changeState = [this](AppStateChange c) {
+        if (callbacks_.appState) callbacks_.appState(c);
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            if (callbacks_.closed) {
+                callbacks_.closed();
+            } else {
+                loop_.quit();
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+                mouseDown_ = true;
+                window_.touchBegan(kMouseTouch, {event.button.x / scale, event.button.y / scale});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+                window_.touchMoved(kMouseTouch, {event.motion.x / scale, event.motion.y / scale});
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+                mouseDown_ = false;
+                window_.touchEnded(kMouseTouch, {event.button.x / scale, event.button.y / scale});
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // Finger positions come normalised to the window; ids beside the mouse's 0.
+            const int id = 1 + static_cast<int>(static_cast<unsigned long long>(event.tfinger.fingerId) % 1000000);
+            const Point p{event.tfinger.x * size.width, event.tfinger.y * size.height};
+            if (event.type == SDL_FINGERDOWN) window_.touchBegan(id, p);
+            if (event.type == SDL_FINGERMOTION) window_.touchMoved(id, p);
+            if (event.type == SDL_FINGERUP) window_.touchEnded(id, p);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (event.key.repeat != 0 || !callbacks_.volumeKey) break;
+            const SDL_Keycode k = event.key.keysym.sym;
+            if (k == SDLK_VOLUMEUP || k == SDLK_PLUS || k == SDLK_KP_PLUS || k == SDLK_EQUALS) {
+                callbacks_.volumeKey(true);
+            } else if (k == SDLK_VOLUMEDOWN || k == SDLK_MINUS || k == SDLK_KP_MINUS) {
+                callbacks_.volumeKey(false);
+            }
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (mouseDown_) {
+                        mouseDown_ = false;
+                        window_.touchesCancelled();
+                    }
+                    changeState(AppStateChange::Resign);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (!minimised_) changeState(AppStateChange::Active);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    minimised_ = true;
+                    changeState(AppStateChange::Background);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    if (minimised_) {
+                        minimised_ = false;
+                        changeState(AppStateChange::Foreground);
+                        changeState(AppStateChange::Active);
+                    }
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace ui

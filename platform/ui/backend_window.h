@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace ui {
+
+// An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
+// the volume keys and + / - go to callbacks, focus and minimising become application-state
+// changes, and closing the window ends the run. Events are pumped, and the view tree drawn and
+// shown, from the run loop's idle hook about 60 times a second.
+class WindowBackend final : public Backend {
+public:
+    // Nothing (and `error` says why) when SDL or the window cannot be set up.
+    static std::unique_ptr<WindowBackend> open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
+                                               const std::string& title, std::string& error);
+    ~WindowBackend() override;
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    Window& window() override { return window_; }
+    core::RunLoop& loop() override { return loop_; }
+    // Draws and shows the current tree, then reads the shown pixels back.
+    media::Image snapshot() override;
+    void runUntilQuit() override;
+
+    // One turn: handle waiting events, draw and show a frame.
+    void pumpAndPresent();
+
+private:
+    WindowBackend(Window& window, core::RunLoop& loop, BackendCallbacks callbacks);
+    void handle(const SDL_Event& event);
+    void present();
+
+    Window& window_;
+    core::RunLoop& loop_;
+    BackendCallbacks callbacks_;
+    SDL_Window* sdlWindow_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    media::Image frame_;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    bool mouseDown_ = false;
+    bool minimised_ = false;
+};
+
+}  // namespace ui
