@@ -28,7 +28,7 @@ std::optional<ImageResult> loadImage(const std::filesystem::path& folder, const 
     if (asset.mediaType == MediaType::Video) {
         auto frame = decodePosterFrame(*path);
         if (!frame) return std::nullopt;
-        result.image = scaleImage(*frame, deliveredSize(frame->width(), frame->height(), target, mode));
+        result.image = scaleOpaqueImage(*frame, deliveredSize(frame->width(), frame->height(), target, mode));
         result.uniformType = "com.apple.quicktime-movie";
     } else {
         std::ifstream in(*path, std::ios::binary);

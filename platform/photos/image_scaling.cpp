@@ -18,12 +18,17 @@ PixelSize deliveredSize(int width, int height, std::optional<PixelSize> target, 
             std::max(1, static_cast<int>(std::lround(height * scale)))};
 }
 
-media::Image scaleImage(const media::Image& source, PixelSize size) {
+media::Image scaleOpaqueImage(const media::Image& source, PixelSize size) {
     if (source.empty() || size.width <= 0 || size.height <= 0) return {};
     if (source.width() == size.width && source.height() == size.height) return source;
     media::Image out = media::Image::create(size.width, size.height);
     libyuv::ARGBScale(source.data(), source.stride(), source.width(), source.height(), out.data(), out.stride(),
-                      size.width, size.height, libyuv::kFilterBox);
+                      size.width, size.height, libyuv::kFilterBilinear);
+    // The scaler's fixed-point rounding takes up to two levels off a full alpha.
+    for (int y = 0; y < out.height(); ++y) {
+        std::uint8_t* row = out.row(y);
+        for (int x = 0; x < out.width(); ++x) row[x * 4 + 3] = 255;
+    }
     return out;
 }
 
@@ -60,7 +65,7 @@ std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jp
                       TJFLAG_ACCURATEDCT) != 0) {
         return std::nullopt;
     }
-    return scaleImage(decoded, wanted);
+    return scaleOpaqueImage(decoded, wanted);
 }
 
 }  // namespace photos

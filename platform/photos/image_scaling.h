@@ -22,8 +22,9 @@ struct PixelSize {
 // means the full size.
 PixelSize deliveredSize(int width, int height, std::optional<PixelSize> target, ContentMode mode);
 
-// Scales a BGRA picture to exactly `size` (box filter); the same picture when it already has it.
-media::Image scaleImage(const media::Image& source, PixelSize size);
+// Scales an opaque BGRA picture (a decoded photo or movie frame) to exactly `size` (bilinear filter);
+// the same picture when it already has it. The result is opaque too.
+media::Image scaleOpaqueImage(const media::Image& source, PixelSize size);
 
 // Decodes a JPEG at the delivered size for the target: the decoder's DCT scaling brings it down to
 // the smallest size at least that large, and a scaling step makes it exact. Null when the bytes do

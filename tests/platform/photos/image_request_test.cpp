@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "platform/photos/export_copy.h"
+#include "platform/photos/image_manager.h"
+#include "platform/photos/library.h"
+#include "platform/photos/poster_frame.h"
+#include "test_support.h"
+
+namespace photos {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(DeliveredSize, FitAndFill) {
+    const struct {
+        int w, h;
+        std::optional<PixelSize> target;
+        ContentMode mode;
+        PixelSize expected;
+    } cases[] = {
+        {4000, 3000, PixelSize{2000, 2000}, ContentMode::AspectFit, {2000, 1500}},
+        {4000, 3000, PixelSize{100, 100}, ContentMode::AspectFill, {133, 100}},
+        {3000, 4000, PixelSize{100, 100}, ContentMode::AspectFill, {100, 133}},
+        {3000, 4000, PixelSize{100, 100}, ContentMode::AspectFit, {75, 100}},
+        {64, 48, PixelSize{2000, 2000}, ContentMode::AspectFit, {64, 48}},
+        {64, 48, std::nullopt, ContentMode::AspectFit, {64, 48}},
+        {1000, 10, PixelSize{50, 50}, ContentMode::AspectFit, {50, 1}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(deliveredSize(c.w, c.h, c.target, c.mode), c.expected) << c.w << "x" << c.h;
+    }
+}
+
+TEST(DecodeJpeg, ScaledDecodeKeepsThePicture) {
+    const auto jpeg = test::encodeJpeg(640, 480);
+    const struct {
+        PixelSize target;
+        ContentMode mode;
+        PixelSize expected;
+    } cases[] = {
+        {{100, 100}, ContentMode::AspectFit, {100, 75}},
+        {{100, 100}, ContentMode::AspectFill, {133, 100}},
+        {{80, 60}, ContentMode::AspectFit, {80, 60}},
+        {{2000, 2000}, ContentMode::AspectFit, {640, 480}},
+    };
+    for (const auto& c : cases) {
+        const auto image = decodeJpegForTarget(jpeg, c.target, c.mode);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width(), c.expected.width);
+        EXPECT_EQ(image->height(), c.expected.height);
+        // The ramp runs blue left to right and green top to bottom.
+        const auto* topLeft = image->row(0);
+        const auto* bottomRight = image->row(image->height() - 1) + (image->width() - 1) * 4;
+        EXPECT_LT(topLeft[0], 40);
+        EXPECT_LT(topLeft[1], 40);
+        EXPECT_GT(bottomRight[0], 215);
+        EXPECT_GT(bottomRight[1], 215);
+        EXPECT_EQ(topLeft[3], 255);
+    }
+    EXPECT_FALSE(decodeJpegForTarget(std::vector<std::uint8_t>{0xFF, 0xD8, 0x00}, PixelSize{10, 10}, ContentMode::AspectFit));
+}
+
+class ImageRequests : public ::testing::Test, public test::LibraryFixture {
+protected:
+    core::ManualQueue work{"decode"};
+    core::ManualQueue main{"main"};
+};
+
+TEST_F(ImageRequests, PhotoAndMoviePicturesAtTheirSizes) {
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(400, 300)); }).first);
+    test::makeMovie(home.path() / "m.mov");
+    ASSERT_TRUE(change([&](ChangeRequests& r) {
+                    r.createAssetFromFile(home.path() / "m.mov", MediaType::Video, {"IMG_0002.MOV", std::nullopt});
+                }).first);
+    const auto assets = library->fetchAssets();
+    ASSERT_EQ(assets.count(), 2u);
+    ImageManager manager(config.folder, work, main);
+
+    const auto photo = manager.requestImageNow(assets.at(0), PixelSize{100, 100}, ContentMode::AspectFill);
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->image.width(), 133);
+    EXPECT_EQ(photo->image.height(), 100);
+    EXPECT_EQ(photo->uniformType, "public.jpeg");
+    EXPECT_EQ(photo->file, config.folder / "IMG_0001.JPG");
+
+    std::vector<std::optional<ImageResult>> delivered;
+    manager.requestImage(assets.at(1), PixelSize{32, 16}, ContentMode::AspectFit,
+                         [&](std::optional<ImageResult> r) { delivered.push_back(std::move(r)); });
+    work.drain();
+    EXPECT_TRUE(delivered.empty()) << "answers come on the delivery queue";
+    main.drain();
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_TRUE(delivered[0]);
+    EXPECT_EQ(delivered[0]->image.width(), 16);
+    EXPECT_EQ(delivered[0]->image.height(), 16);
+    EXPECT_EQ(manager.movieFile(assets.at(1)), config.folder / "IMG_0002.MOV");
+    EXPECT_FALSE(manager.movieFile(assets.at(0)));
+
+    // A missing file gives no picture, still one answer.
+    fs::remove(config.folder / "IMG_0001.JPG");
+    manager.requestImage(assets.at(0), std::nullopt, ContentMode::AspectFit,
+                         [&](std::optional<ImageResult> r) { delivered.push_back(std::move(r)); });
+    work.drain();
+    main.drain();
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_FALSE(delivered[1]);
+}
+
+TEST_F(ImageRequests, UnsafeRecordedNameIsNotFollowed) {
+    Asset forged;
+    forged.fileName = "../secret.jpg";
+    test::writeFile(home.path() / "secret.jpg", test::encodeJpeg(8, 8));
+    ImageManager manager(config.folder, work, main);
+    EXPECT_FALSE(manager.requestImageNow(forged, std::nullopt, ContentMode::AspectFit));
+    EXPECT_FALSE(library->fileOf(forged));
+}
+
+TEST(PosterFrame, FirstFrameOfAMovie) {
+    test::TempDir dir;
+    test::makeMovie(dir.path() / "m.mov");
+    const auto frame = decodePosterFrame(dir.path() / "m.mov");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->width(), 64);
+    EXPECT_EQ(frame->height(), 64);
+    test::writeFile(dir.path() / "bad.mov", {1, 2, 3, 4});
+    EXPECT_FALSE(decodePosterFrame(dir.path() / "bad.mov"));
+}
+
+TEST(ExportCopy, CopiesUnderACheckedName) {
+    test::TempDir dir;
+    const auto source = dir.path() / "IMG_0001.JPG";
+    test::writeFile(source, {1, 2, 3});
+    const auto caches = dir.path() / "Library" / "Caches";
+    auto first = exportCopy(source, caches, "IMG_0001.JPG");
+    ASSERT_TRUE(std::holds_alternative<fs::path>(first));
+    EXPECT_EQ(test::readFile(std::get<fs::path>(first)), (std::vector<std::uint8_t>{1, 2, 3}));
+    test::writeFile(source, {4, 5});
+    auto again = exportCopy(source, caches, "IMG_0001.JPG");
+    ASSERT_TRUE(std::holds_alternative<fs::path>(again));
+    EXPECT_EQ(test::readFile(caches / "IMG_0001.JPG"), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(caches), fs::directory_iterator()), 1);
+    for (const char* bad : {"../x.jpg", "a/b.jpg", ""}) {
+        auto r = exportCopy(source, caches, bad);
+        ASSERT_TRUE(std::holds_alternative<Error>(r)) << bad;
+        EXPECT_EQ(std::get<Error>(r).code, ErrorCode::InvalidFileName);
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "Library" / "x.jpg"));
+}
+
+}  // namespace
+}  // namespace photos
