@@ -1,12 +1,140 @@
+// TarvoCameraHD: the camera application. See --help for the options and the script commands.
 #include <cstdio>
-#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("TarvoCameraHD %s\n", TARVO_VERSION);
-            return 0;
+#include "app/CommandLine.h"
+#include "app/RootController.h"
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
+#include "app/shared/Localization.h"
+#include "app/shared/ResourceFiles.h"
+#include "platform/core/clock.h"
+#include "platform/core/notification_center.h"
+#include "platform/core/run_loop.h"
+#include "platform/system/application.h"
+#include "platform/system/device_profile.h"
+#include "platform/system/resource_dir.h"
+#include "platform/system/sandbox.h"
+#include "platform/ui/backend_headless.h"
+#include "platform/ui/backend_window.h"
+#include "platform/ui/tree_dump.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+void changeState(sys::Application& application, app::script::AppState state) {
+    switch (state) {
+        case app::script::AppState::Resign: application.resignActive(); break;
+        case app::script::AppState::Background: application.enterBackground(); break;
+        case app::script::AppState::Foreground: application.enterForeground(); break;
+        case app::script::AppState::Active: application.becomeActive(); break;
+    }
+}
+
+app::script::AppState fromBackend(ui::AppStateChange change) {
+    switch (change) {
+        case ui::AppStateChange::Resign: return app::script::AppState::Resign;
+        case ui::AppStateChange::Background: return app::script::AppState::Background;
+        case ui::AppStateChange::Foreground: return app::script::AppState::Foreground;
+        case ui::AppStateChange::Active: return app::script::AppState::Active;
+    }
+    return app::script::AppState::Active;
+}
+
+int run(const app::CommandLine& options) {
+    const std::string lang = options.lang.empty() ? app::languageFromEnvironment() : options.lang;
+    if (!app::installResources(lang)) {
+        std::fprintf(stderr, "TarvoCameraHD: no string table for '%s' in %s\n", lang.c_str(),
+                     sys::resourceDir().c_str());
+    }
+    const std::string deviceName = options.device.empty() ? sys::kDefaultDeviceProfile : options.device;
+    auto profile = sys::loadDeviceProfile(deviceName, sys::resourceDir());
+    if (!profile) {
+        std::fprintf(stderr, "TarvoCameraHD: unknown device profile '%s'\n", deviceName.c_str());
+        return app::kExitUsage;
+    }
+    sys::DeviceScope device(*profile);
+    sys::SandboxScope sandbox(options.home ? sys::Sandbox::underHome(*options.home) : sys::Sandbox::fromEnvironment());
+    if (!sys::currentSandbox().createFolders()) {
+        std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folders\n");
+        return 1;
+    }
+
+    std::shared_ptr<core::Clock> clock;
+    if (options.headless) {
+        clock = std::make_shared<core::ManualClock>();
+    } else {
+        clock = std::make_shared<core::RealClock>();
+    }
+    core::RunLoop loop(clock);
+    core::MainLoopScope mainLoop(loop);
+    sys::Application application(loop, core::NotificationCenter::defaultCenter());
+    ui::Window window(profile->screenSize, options.scale);
+
+    std::unique_ptr<ui::Backend> backend;
+    if (options.headless) {
+        backend = std::make_unique<ui::HeadlessBackend>(window, loop);
+    } else {
+        ui::BackendCallbacks callbacks;
+        callbacks.appState = [&application](ui::AppStateChange c) { changeState(application, fromBackend(c)); };
+        callbacks.closed = [&loop] { loop.quit(); };
+        std::string error;
+        backend = ui::WindowBackend::open(window, loop, std::move(callbacks), "TarvoCameraHD", error);
+        if (!backend) {
+            std::fprintf(stderr, "TarvoCameraHD: %s (use --headless without a display)\n", error.c_str());
+            return 1;
         }
     }
-    return 0;
+
+    application.launch();
+    window.setRootViewController(app::makeRootViewController());
+    loop.runPending();
+
+    int exitCode = 0;
+    bool quit = false;
+    if (options.script) {
+        app::Script script;
+        app::ScriptResult result = app::loadScript(options.script->string(), script);
+        if (result.exitCode == 0) {
+            app::ScriptHooks hooks;
+            hooks.appState = [&application](app::script::AppState s) { changeState(application, s); };
+            result = app::ScriptRunner(*backend, std::move(hooks)).run(script);
+        }
+        if (result.exitCode != 0) {
+            std::fprintf(stderr, "TarvoCameraHD: %s\n", result.message.c_str());
+        }
+        exitCode = result.exitCode;
+        quit = result.quit || result.exitCode != 0;
+    }
+    if (options.printTree) {
+        std::printf("%s\n", ui::dumpTree(window).dump(2).c_str());
+    }
+    if (!quit && !options.headless) {
+        backend->runUntilQuit();
+    }
+    application.terminate();
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const app::CommandLineResult parsed = app::parseCommandLine(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "TarvoCameraHD: %s\nTry 'TarvoCameraHD --help'.\n", parsed.error.c_str());
+        return app::kExitUsage;
+    }
+    if (parsed.options.help) {
+        std::fputs(app::usageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("%s\n", app::versionText().c_str());
+        return 0;
+    }
+    return run(parsed.options);
 }

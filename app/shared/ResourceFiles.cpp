@@ -1,32 +1,17 @@
 #include "app/shared/ResourceFiles.h"
 
-#include <cstdlib>
 #include <string>
-#include <system_error>
+
+#include "app/shared/Localization.h"
+#include "platform/system/resource_dir.h"
+#include "platform/ui/image.h"
 
 namespace app {
 
-std::filesystem::path resourceDirectory() {
-    if (const char* env = std::getenv("TARVO_RESOURCE_DIR"); env != nullptr && *env != '\0') {
-        return env;
-    }
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto beside = exe.parent_path() / "resources";
-        if (std::filesystem::is_directory(beside, ec)) {
-            return beside;
-        }
-    }
-    return TARVO_RESOURCE_DIR;
-}
-
-std::filesystem::path imageFile(std::string_view name) {
-    std::filesystem::path file(name);
-    if (!file.has_extension()) {
-        file += ".png";
-    }
-    return resourceDirectory() / "images" / file;
+bool installResources(std::string_view lang) {
+    const auto dir = sys::resourceDir();
+    ui::ImageLibrary::shared().addFolder((dir / "images").string());
+    return setLanguage(lang, dir);
 }
 
 std::filesystem::path soundFile(std::string_view name, std::string_view type) {
@@ -35,7 +20,7 @@ std::filesystem::path soundFile(std::string_view name, std::string_view type) {
         file += '.';
         file += type;
     }
-    return resourceDirectory() / "sounds" / file;
+    return sys::resourceDir() / "sounds" / file;
 }
 
 }  // namespace app

@@ -5,14 +5,10 @@
 
 namespace app {
 
-// The folder of the built resources: $TARVO_RESOURCE_DIR when set, else "resources" beside the
-// running program, else the build's own resource folder.
-std::filesystem::path resourceDirectory();
-
-// <resources>/images/<name>, ".png" added when the name has no extension. Every picture there is
-// drawn at three pixels per point.
-std::filesystem::path imageFile(std::string_view name);
-inline constexpr double kImagePixelsPerPoint = 3.0;
+// Makes the built resources (sys::resourceDir()) the ones the process uses: pictures by name
+// through ui::imageNamed (the "<stem>@2x.png" files), and the string table of `lang` for
+// localized(). False when that string table is missing; lookups then show their keys.
+bool installResources(std::string_view lang);
 
 // <resources>/sounds/<name>.<type>, e.g. soundFile("cameraSound9", "caf").
 std::filesystem::path soundFile(std::string_view name, std::string_view type);

@@ -1,0 +1,170 @@
+#include "app/ScriptRunner.h"
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "platform/ui/backend.h"
+#include "platform/ui/renderer.h"
+#include "platform/ui/view.h"
+#include "platform/ui/window.h"
+
+namespace app {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+// The first view with this identifier that is on screen, searching front to back.
+std::shared_ptr<ui::View> visibleView(ui::View& root, const std::string& id) {
+    const auto& subs = root.subviews();
+    for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+        if ((*it)->isHidden() || (*it)->alpha() < 0.01) continue;
+        if (auto found = visibleView(**it, id)) return found;
+    }
+    if (root.identifier() == id && root.isVisibleOnScreen()) return root.self();
+    return nullptr;
+}
+
+std::string missingHook(const char* what) {
+    return std::string(what) + " is not available: nothing in the application handles it yet";
+}
+
+}  // namespace
+
+ScriptResult loadScript(const std::string& path, Script& out) {
+    std::ifstream in(path);
+    if (!in) {
+        return {1, "cannot read the script " + path, false};
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    out = parseScript(text);
+    if (!out.ok()) {
+        return {1, path + ": " + out.error, false};
+    }
+    return {};
+}
+
+ScriptResult ScriptRunner::run(const Script& script) {
+    core::RunLoop& loop = backend_.loop();
+    loop.runPending();
+    for (const ScriptLine& line : script.lines) {
+        bool quit = false;
+        if (std::string error = execute(line.command, quit); !error.empty()) {
+            return {1, "line " + std::to_string(line.number) + ": " + error, false};
+        }
+        loop.runPending();
+        if (quit || loop.quitRequested()) {
+            return {0, {}, true};
+        }
+    }
+    return {};
+}
+
+std::string ScriptRunner::execute(const ScriptCommand& command, bool& quit) {
+    ui::Window& window = backend_.window();
+    core::RunLoop& loop = backend_.loop();
+
+    // The centre of a visible, untouched-over view in window points, or an error.
+    auto target = [&](const std::string& id, ui::Point& at) -> std::string {
+        auto view = visibleView(window.rootView(), id);
+        if (!view) return "no view '" + id + "' on screen";
+        const ui::Rect b = view->bounds();
+        at = view->convertPointTo(b.center(), nullptr);
+        auto hit = window.hitTest(at);
+        if (hit && !hit->isDescendantOf(*view) && !view->isDescendantOf(*hit)) {
+            return "view '" + id + "' is covered by " + (hit->identifier().empty() ? hit->className() : hit->identifier());
+        }
+        return {};
+    };
+
+    return std::visit(
+        Overloaded{
+            [&](const script::Wait& c) -> std::string {
+                loop.runFor(c.seconds);
+                return {};
+            },
+            [&](const script::Tap& c) -> std::string {
+                window.tap({c.x, c.y});
+                return {};
+            },
+            [&](const script::TapView& c) -> std::string {
+                ui::Point at;
+                if (auto e = target(c.id, at); !e.empty()) return e;
+                window.tap(at);
+                return {};
+            },
+            [&](const script::Hold& c) -> std::string {
+                ui::Point at;
+                if (auto e = target(c.id, at); !e.empty()) return e;
+                window.touchBegan(0, at);
+                loop.runFor(c.seconds);
+                window.touchEnded(0, at);
+                return {};
+            },
+            [&](const script::Pinch& c) -> std::string {
+                const ui::Rect s = window.screenBounds();
+                window.pinch(s.center(), c.scale);
+                return {};
+            },
+            [&](const script::Volume& c) -> std::string {
+                if (!hooks_.volume) return missingHook("volume");
+                hooks_.volume(c.up);
+                return {};
+            },
+            [&](const script::Orientation& c) -> std::string {
+                if (!hooks_.orientation) return missingHook("orientation");
+                hooks_.orientation(c.value);
+                return {};
+            },
+            [&](const script::Location& c) -> std::string {
+                if (!hooks_.location) return missingHook("location");
+                hooks_.location(c.latitude, c.longitude, c.altitude);
+                return {};
+            },
+            [&](const script::LocationOff&) -> std::string {
+                if (!hooks_.locationOff) return missingHook("location off");
+                hooks_.locationOff();
+                return {};
+            },
+            [&](const script::App& c) -> std::string {
+                if (!hooks_.appState) return missingHook("app");
+                hooks_.appState(c.state);
+                return {};
+            },
+            [&](const script::Permission& c) -> std::string {
+                if (!hooks_.permission) return missingHook("permission");
+                hooks_.permission(c.service, c.grant);
+                return {};
+            },
+            [&](const script::PressAlert& c) -> std::string {
+                auto& alerts = window.alerts();
+                const ui::Alert* front = alerts.front();
+                if (front == nullptr) return "no alert is shown";
+                if (c.button >= front->actions.size()) {
+                    return "the alert has " + std::to_string(front->actions.size()) + " buttons, no button " +
+                           std::to_string(c.button);
+                }
+                alerts.press(c.button);
+                return {};
+            },
+            [&](const script::Screenshot& c) -> std::string {
+                media::Image shot = backend_.snapshot();
+                if (shot.empty()) return "cannot take a screenshot";
+                if (!ui::writePng(shot, c.file)) return "cannot write " + c.file;
+                return {};
+            },
+            [&](const script::Quit&) -> std::string {
+                quit = true;
+                return {};
+            },
+        },
+        command);
+}
+
+}  // namespace app
