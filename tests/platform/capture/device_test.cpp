@@ -1,0 +1,211 @@
+#include <cmath>
+
+#include "platform/capture/white_balance.h"
+#include "tests/platform/capture/capture_test_support.h"
+
+namespace capture {
+namespace {
+
+using testing::CaptureFixture;
+
+struct DeviceTest : CaptureFixture {
+    std::unique_ptr<SyntheticCameraSystem> system = load("triple");
+    std::shared_ptr<Device> wide = system->defaultDevice(DeviceType::BuiltInWideAngleCamera, Position::Back);
+
+    Format formatOf(const Device& d, int w, int h, double topRate) {
+        for (const auto& f : d.formats())
+            if (f.width == w && f.height == h && f.maxFrameRate() == topRate && f.isBiPlanar420()) return f;
+        ADD_FAILURE() << "no format " << w << "x" << h;
+        return {};
+    }
+};
+
+TEST_F(DeviceTest, RefusedLockLeavesEverythingAsItWas) {
+    system->faults().refuseLock = true;
+    const Format before = wide->activeFormat();
+    EXPECT_FALSE(wide->lockForConfiguration());
+    EXPECT_FALSE(wide->setActiveFormat(formatOf(*wide, 4032, 3024, 30)));
+    EXPECT_FALSE(wide->setVideoZoomFactor(2.0));
+    EXPECT_FALSE(wide->setTorchMode(TorchMode::On));
+    EXPECT_FALSE(wide->setExposureTargetBias(1.0f));
+    EXPECT_EQ(wide->activeFormat(), before);
+    EXPECT_EQ(wide->videoZoomFactor(), 1.0);
+    EXPECT_EQ(wide->torchMode(), TorchMode::Off);
+    EXPECT_EQ(wide->exposureTargetBias(), 0.0f);
+
+    system->faults().refuseLock = false;
+    ASSERT_TRUE(wide->lockForConfiguration());
+    EXPECT_TRUE(wide->setTorchMode(TorchMode::On));
+    wide->unlockForConfiguration();
+    // Unlocked again: changes are refused until the next lock.
+    EXPECT_FALSE(wide->setTorchMode(TorchMode::Off));
+    EXPECT_EQ(wide->torchMode(), TorchMode::On);
+}
+
+TEST_F(DeviceTest, FrameDurationsOutsideTheFormatsRangesAreRefused) {
+    ASSERT_TRUE(wide->lockForConfiguration());
+    ASSERT_TRUE(wide->setActiveFormat(formatOf(*wide, 1920, 1080, 60)));
+    // A new format starts at 30 frames.
+    EXPECT_EQ(wide->activeVideoMinFrameDuration(), (FrameDuration{1, 30}));
+
+    struct Case {
+        FrameDuration d;
+        bool accepted;
+    };
+    const std::vector<Case> cases{
+        {{1, 60}, true}, {{1, 20}, true}, {{1, 1}, true}, {{1, 61}, false}, {{1, 240}, false},
+        {{2, 1}, false}, {{0, 30}, false}, {{1, 0}, false}, {{-1, 30}, false},
+    };
+    for (const auto& c : cases) {
+        const FrameDuration beforeMin = wide->activeVideoMinFrameDuration();
+        EXPECT_EQ(wide->setActiveVideoMinFrameDuration(c.d), c.accepted) << c.d.value << "/" << c.d.timescale;
+        if (!c.accepted) {
+            EXPECT_EQ(wide->activeVideoMinFrameDuration(), beforeMin);
+        }
+    }
+    // The camera-screen settings for photos at 30: slowest 1/20, fastest 1/30.
+    EXPECT_TRUE(wide->setActiveVideoMaxFrameDuration({1, 20}));
+    EXPECT_TRUE(wide->setActiveVideoMinFrameDuration({1, 30}));
+    EXPECT_EQ(wide->activeVideoMaxFrameDuration(), (FrameDuration{1, 20}));
+    EXPECT_EQ(wide->activeVideoMinFrameDuration(), (FrameDuration{1, 30}));
+
+    // 24-frame format on the pad-like catalogue: 30 is out of range.
+    ASSERT_TRUE(wide->setActiveFormat(formatOf(*wide, 4032, 3024, 30)));
+    EXPECT_FALSE(wide->setActiveVideoMinFrameDuration({1, 60}));
+    EXPECT_EQ(wide->activeVideoMinFrameDuration(), (FrameDuration{1, 30}));
+    wide->unlockForConfiguration();
+}
+
+TEST_F(DeviceTest, FormatsNotOfTheDeviceAreRefused) {
+    ASSERT_TRUE(wide->lockForConfiguration());
+    Format foreign = wide->formats().front();
+    foreign.width = 123;
+    EXPECT_FALSE(wide->setActiveFormat(foreign));
+    EXPECT_NE(wide->activeFormat().width, 123);
+}
+
+TEST_F(DeviceTest, ZoomRampMovesInPowersOfTwoPerSecondOnTheLoopClock) {
+    ASSERT_TRUE(wide->lockForConfiguration());
+    ASSERT_TRUE(wide->rampToVideoZoomFactor(8.0, 1.0f));
+    EXPECT_TRUE(wide->isRampingVideoZoom());
+    struct Sample {
+        double at;
+        double factor;
+    };
+    // Rate 1: doubles every second, stops at the target after 3 s.
+    for (const Sample s : {Sample{0.5, std::sqrt(2.0)}, {1.0, 2.0}, {2.0, 4.0}, {2.5, 4.0 * std::sqrt(2.0)}, {3.0, 8.0}, {5.0, 8.0}}) {
+        loop.runFor(s.at - clock->nowSeconds());
+        EXPECT_NEAR(wide->videoZoomFactor(), s.factor, 1e-6) << s.at;
+    }
+    EXPECT_FALSE(wide->isRampingVideoZoom());
+
+    // Down at rate 2 from 8: a quarter each second, so 0.5 s to 4.
+    ASSERT_TRUE(wide->rampToVideoZoomFactor(1.0, 2.0f));
+    loop.runFor(0.5);
+    EXPECT_NEAR(wide->videoZoomFactor(), 4.0, 1e-6);
+    ASSERT_TRUE(wide->cancelVideoZoomRamp());
+    loop.runFor(2.0);
+    EXPECT_NEAR(wide->videoZoomFactor(), 4.0, 1e-6);
+    EXPECT_FALSE(wide->isRampingVideoZoom());
+
+    // Targets beyond the format's reach stop at its maximum.
+    ASSERT_TRUE(wide->rampToVideoZoomFactor(1000.0, 50.0f));
+    loop.runFor(1.0);
+    EXPECT_EQ(wide->videoZoomFactor(), wide->activeFormat().videoMaxZoomFactor);
+    EXPECT_FALSE(wide->rampToVideoZoomFactor(2.0, 0.0f));
+    EXPECT_FALSE(wide->setVideoZoomFactor(std::nan("")));
+}
+
+TEST_F(DeviceTest, VirtualDeviceHandsOverLensesAtItsSwitchOverFactors) {
+    auto triple = system->defaultDevice(DeviceType::BuiltInTripleCamera, Position::Back);
+    ASSERT_TRUE(triple->lockForConfiguration());
+    const std::vector<std::pair<double, DeviceType>> table{{1.0, DeviceType::BuiltInUltraWideCamera},
+                                                           {1.99, DeviceType::BuiltInUltraWideCamera},
+                                                           {2.0, DeviceType::BuiltInWideAngleCamera},
+                                                           {6.0, DeviceType::BuiltInTelephotoCamera},
+                                                           {20.0, DeviceType::BuiltInTelephotoCamera}};
+    for (const auto& [zoom, lens] : table) {
+        ASSERT_TRUE(triple->setVideoZoomFactor(zoom));
+        EXPECT_EQ(triple->constituentDevices()[triple->activeConstituentIndex()], lens) << zoom;
+    }
+}
+
+TEST(WhiteBalance, TemperatureAndTintRoundTrip) {
+    for (float kelvin : {2000.0f, 3200.0f, 5000.0f, 6500.0f, 8000.0f}) {
+        for (float tint : {-150.0f, -20.0f, 0.0f, 35.0f, 150.0f}) {
+            const WhiteBalanceGains g = gainsForTemperatureAndTint({kelvin, tint});
+            EXPECT_FLOAT_EQ(std::min({g.redGain, g.greenGain, g.blueGain}), 1.0f);
+            const TemperatureAndTint back = temperatureAndTintForGains(g);
+            EXPECT_NEAR(back.temperature, kelvin, kelvin * 1e-4) << kelvin << " " << tint;
+            EXPECT_NEAR(back.tint, tint, 0.05) << kelvin << " " << tint;
+        }
+    }
+    // Warmer light needs more blue gain than red, cooler light the reverse.
+    const auto warm = gainsForTemperatureAndTint({2800, 0});
+    const auto cool = gainsForTemperatureAndTint({7500, 0});
+    EXPECT_GT(warm.blueGain, warm.redGain);
+    EXPECT_GT(cool.redGain, cool.blueGain);
+    // Gains scaled by a common factor mean the same light.
+    const auto t1 = temperatureAndTintForGains({1.2f, 1.0f, 2.0f});
+    const auto t2 = temperatureAndTintForGains({2.4f, 2.0f, 4.0f});
+    EXPECT_NEAR(t1.temperature, t2.temperature, 0.5);
+    EXPECT_NEAR(t1.tint, t2.tint, 0.01);
+}
+
+TEST_F(DeviceTest, WhiteBalanceGainsOutsideTheDevicesRangeAreRefused) {
+    ASSERT_TRUE(wide->lockForConfiguration());
+    const auto auto_ = wide->deviceWhiteBalanceGains();
+    EXPECT_NEAR(wide->temperatureAndTintValues(auto_).temperature, 5200, 1);
+    EXPECT_FALSE(wide->setWhiteBalanceModeLocked({0.9f, 1.0f, 1.5f}));
+    EXPECT_FALSE(wide->setWhiteBalanceModeLocked({1.0f, 1.0f, wide->maxWhiteBalanceGain() + 0.1f}));
+    EXPECT_EQ(wide->whiteBalanceMode(), WhiteBalanceMode::ContinuousAutoWhiteBalance);
+    const auto g = wide->deviceWhiteBalanceGains(TemperatureAndTint{3000, 0});
+    ASSERT_TRUE(wide->setWhiteBalanceModeLocked(g));
+    EXPECT_EQ(wide->whiteBalanceMode(), WhiteBalanceMode::Locked);
+    EXPECT_EQ(wide->deviceWhiteBalanceGains(), g);
+    ASSERT_TRUE(wide->setWhiteBalanceMode(WhiteBalanceMode::ContinuousAutoWhiteBalance));
+    EXPECT_EQ(wide->deviceWhiteBalanceGains(), auto_);
+}
+
+TEST_F(DeviceTest, BiasAndTorchLevelOutsideTheirRangesAreRefused) {
+    ASSERT_TRUE(wide->lockForConfiguration());
+    for (float bias : {-8.0f, -2.0f, 0.0f, 2.4f, 8.0f}) EXPECT_TRUE(wide->setExposureTargetBias(bias)) << bias;
+    for (float bias : {-8.01f, 9.0f, std::nanf("")}) EXPECT_FALSE(wide->setExposureTargetBias(bias)) << bias;
+    EXPECT_EQ(wide->exposureTargetBias(), 8.0f);
+    for (float level : {0.0f, -1.0f, 1.01f}) EXPECT_FALSE(wide->setTorchModeOnWithLevel(level)) << level;
+    EXPECT_TRUE(wide->setTorchModeOnWithLevel(0.25f));
+    EXPECT_EQ(wide->torchLevel(), 0.25f);
+
+    auto front = system->defaultDevice(DeviceType::BuiltInWideAngleCamera, Position::Front);
+    ASSERT_TRUE(front->lockForConfiguration());
+    EXPECT_FALSE(front->hasTorch());
+    EXPECT_FALSE(front->setTorchMode(TorchMode::On));
+    EXPECT_FALSE(front->setFocusMode(FocusMode::AutoFocus));
+    EXPECT_FALSE(front->setFocusPointOfInterest({0.5, 0.5}));
+}
+
+TEST_F(DeviceTest, AdjustingFocusIsReportedOnTheMainLoop) {
+    std::vector<std::pair<bool, core::Nanos>> seen;
+    auto token = wide->adjustingFocus().observe([&](bool, bool now) { seen.push_back({now, clock->now()}); });
+    ASSERT_TRUE(wide->lockForConfiguration());
+    ASSERT_TRUE(wide->setFocusPointOfInterest({0.1, 0.1}));
+    ASSERT_TRUE(wide->setFocusMode(FocusMode::AutoFocus));
+    wide->unlockForConfiguration();
+    EXPECT_TRUE(seen.empty());  // not on the caller's stack
+    loop.runFor(1.0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].first);
+    EXPECT_FALSE(seen[1].first);
+    EXPECT_GT(seen[1].second, seen[0].second);
+    // The lens settled where the scene at that point is sharp: the far side.
+    EXPECT_NEAR(wide->lensPosition(), 0.85f, 1e-6);
+
+    ASSERT_TRUE(wide->lockForConfiguration());
+    ASSERT_TRUE(wide->setFocusModeLocked(0.2f));
+    EXPECT_EQ(wide->focusMode(), FocusMode::Locked);
+    EXPECT_EQ(wide->lensPosition(), 0.2f);
+    EXPECT_FALSE(wide->setFocusModeLocked(1.5f));
+}
+
+}  // namespace
+}  // namespace capture
