@@ -25,7 +25,7 @@ Point rotate(Point p, double angle) {
 View::View(Rect frame) { setFrame(frame); }
 
 View::~View() {
-    for (auto& v : subviews_) v->superview_.reset();
+    for (auto& v : subviews_) v->superview_ = nullptr;
 }
 
 Rect View::frame() const {
@@ -122,7 +122,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), keep);
-    keep->superview_ = weak_from_this();
+    keep->superview_ = this;
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sibling) {
@@ -133,8 +133,8 @@ void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View& sib
 }
 
 void View::detachFromSuperview() {
-    auto parent = superview_.lock();
-    superview_.reset();
+    View* parent = superview_;
+    superview_ = nullptr;
     if (!parent) return;
     auto& list = parent->subviews_;
     list.erase(std::remove_if(list.begin(), list.end(), [this](auto& v) { return v.get() == this; }), list.end());
@@ -163,11 +163,8 @@ void View::sendSubviewToBack(const View& view) {
 }
 
 bool View::isDescendantOf(const View& ancestor) const {
-    for (const View* v = this; v;) {
+    for (const View* v = this; v; v = v->superview_)
         if (v == &ancestor) return true;
-        auto p = v->superview_.lock();
-        v = p.get();
-    }
     return false;
 }
 
@@ -187,17 +184,14 @@ std::shared_ptr<View> View::findByIdentifier(const std::string& id) {
 
 Window* View::window() const {
     const View* v = this;
-    while (auto p = v->superview_.lock()) v = p.get();
+    while (v->superview_) v = v->superview_;
     return v->window_;
 }
 
 bool View::isVisibleOnScreen() const {
     if (!window()) return false;
-    for (const View* v = this; v;) {
+    for (const View* v = this; v; v = v->superview_)
         if (v->hidden_ || v->alpha_ < 0.01) return false;
-        auto p = v->superview_.lock();
-        v = p.get();
-    }
     return true;
 }
 
@@ -214,13 +208,7 @@ Point View::pointFromSuperview(Point p) const {
 
 Point View::convertPointTo(Point p, const View* to) const {
     // Up to the root, then down from the root to `to`.
-    const View* v = this;
-    while (true) {
-        auto parent = v->superview_.lock();
-        if (!parent) break;
-        p = v->pointToSuperview(p);
-        v = parent.get();
-    }
+    for (const View* v = this; v->superview_; v = v->superview_) p = v->pointToSuperview(p);
     if (!to) return p;
     return to->convertPointFrom(p, nullptr);
 }
@@ -228,12 +216,7 @@ Point View::convertPointTo(Point p, const View* to) const {
 Point View::convertPointFrom(Point p, const View* from) const {
     if (from) p = from->convertPointTo(p, nullptr);
     std::vector<const View*> chain;
-    for (const View* v = this; v;) {
-        auto parent = v->superview_.lock();
-        if (!parent) break;
-        chain.push_back(v);
-        v = parent.get();
-    }
+    for (const View* v = this; v->superview_; v = v->superview_) chain.push_back(v);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) p = (*it)->pointFromSuperview(p);
     return p;
 }

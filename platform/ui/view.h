@@ -23,7 +23,8 @@ class Window;
 struct ViewAnimationState;
 
 // A rectangle in a tree of views. Views are held by std::shared_ptr: a superview owns its
-// subviews, a subview knows its superview weakly. Create them with std::make_shared:
+// subviews, a subview knows its superview without owning it. Composite views may add subviews
+// in their constructors. Create them with std::make_shared:
 //   auto v = std::make_shared<ui::View>(ui::Rect(0, 0, 100, 50));
 //
 // Geometry follows the usual model: `center` (in the superview), `bounds` (own coordinates; its
@@ -82,7 +83,7 @@ public:
     void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
 
     // ---- tree
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     // Adds on top of the other subviews; a view that has another superview moves here.
     void addSubview(const std::shared_ptr<View>& view);
@@ -163,7 +164,9 @@ protected:
     bool userInteractionEnabled_ = true;
 
 private:
-    std::weak_ptr<View> superview_;
+    // Not owning: a view clears this in its subviews when it goes, so it never dangles. (A weak
+    // pointer would not work for subviews added in a constructor, before the view is shared.)
+    View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
     Window* window_ = nullptr;  // set on a window's root view only

@@ -43,9 +43,14 @@ Size ViewController::defaultViewSize() {
 }
 
 Window* ViewController::window() const {
-    if (!view_) return nullptr;
-    if (Window* w = view_->window()) return w;
+    if (view_)
+        if (Window* w = view_->window()) return w;
     if (auto p = parent_.lock()) return p->window();
+    // A covered controller is off the window; its chain's root still tells which window it is in.
+    const ViewController* root = this;
+    while (auto up = root->presenting_.lock()) root = up.get();
+    Window* main = Window::main();
+    if (main && main->rootViewController().get() == root) return main;
     return nullptr;
 }
 
@@ -115,8 +120,8 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& v
                                         std::function<void()> completion) {
     inTransition_ = vc->inTransition_ = false;
     if (view_) view_->removeFromSuperview();
-    vc->endAppearance(true, animated);
     endAppearance(false, animated);
+    vc->endAppearance(true, animated);
     if (completion) completion();
 }
 
@@ -131,7 +136,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     auto vc = presented_;
     vc->removePresentedChain();
     inTransition_ = vc->inTransition_ = true;
-    Window* w = vc->window();
+    Window* w = window();
     vc->beginAppearance(false, animated);
     beginAppearance(true, animated);
     if (w && view_) {

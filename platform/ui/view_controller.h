@@ -22,8 +22,8 @@ enum class ModalTransition { CoverVertical, CrossDissolve };
 // Presentation, with A presenting B (`A.present(B, animated, done)`):
 //   1. B loads if needed; 2. A.viewWillDisappear; 3. B.viewWillAppear; B's view goes on top of
 //   the window, sized to the screen; 4. after the transition (0.3 s animated, else on the next
-//   turn of the main loop) A's view leaves the window; 5. B.viewDidAppear; 6. A.viewDidDisappear;
-//   7. done().
+//   turn of the main loop) A's view leaves the window; 5. A.viewDidDisappear; 6. B.viewDidAppear;
+//   7. done(). (The leaving side always finishes first, so B may dismiss itself in DidAppear.)
 // Dismissal (`B.dismiss(...)` or `A.dismiss(...)`; anything B presented goes first, silently):
 //   1. B.viewWillDisappear; 2. A.viewWillAppear; A's view returns below B's; 3. after the
 //   transition B's view leaves; 4. B.viewDidDisappear; 5. A.viewDidAppear; 6. done().
