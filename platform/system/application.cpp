@@ -5,7 +5,8 @@ namespace sys {
 Application::Application(core::RunLoop& loop, core::NotificationCenter& center, double backgroundTimeAllowed)
     : loop_(loop), center_(center), backgroundTimeAllowed_(backgroundTimeAllowed) {}
 
-Application::~Application() = default;
+// The delegate goes first: it may still end its background task.
+Application::~Application() { delegate_.reset(); }
 
 void Application::setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
 
