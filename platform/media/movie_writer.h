@@ -22,8 +22,9 @@ struct MovieSettings {
     bool audio = true;  // false: the movie has no sound track
     int audioSampleRate = 48000;
     int audioChannels = 1;
-    // x264 speed preset and encoder threads: chosen for real-time capture on a phone-class CPU.
-    std::string preset = "veryfast";
+    // x264 speed preset and encoder threads: "superfast" keeps 1080p30 above real time on two
+    // threads with room to spare, at a modest cost in file size.
+    std::string preset = "superfast";
     int threads = 2;
     int crf = 23;
     // Frames waiting for the encoder; a frame that finds the queue full is dropped.
