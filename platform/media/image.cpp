@@ -1,13 +1,69 @@
 #include "platform/media/image.h"
 
+#include <mutex>
+#include <vector>
+
 namespace media {
+namespace {
+
+// Large pictures are made and dropped at frame rate (every photo step makes one); handing a
+// dropped buffer to the next picture of the same size saves mapping and faulting in fresh pages.
+class BufferPool {
+public:
+    static constexpr std::size_t kMinPooled = std::size_t(1) << 20;
+    static constexpr std::size_t kMaxKeptBytes = std::size_t(256) << 20;
+
+    std::uint8_t* take(std::size_t bytes) {
+        if (bytes >= kMinPooled) {
+            std::lock_guard lock(mutex_);
+            for (auto it = free_.begin(); it != free_.end(); ++it)
+                if (it->bytes == bytes) {
+                    std::uint8_t* p = it->data;
+                    kept_ -= bytes;
+                    free_.erase(it);
+                    std::memset(p, 0, bytes);
+                    return p;
+                }
+        }
+        return new std::uint8_t[bytes]();
+    }
+
+    void give(std::uint8_t* p, std::size_t bytes) {
+        if (bytes >= kMinPooled) {
+            std::lock_guard lock(mutex_);
+            if (kept_ + bytes <= kMaxKeptBytes) {
+                free_.push_back({p, bytes});
+                kept_ += bytes;
+                return;
+            }
+        }
+        delete[] p;
+    }
+
+private:
+    struct Free {
+        std::uint8_t* data;
+        std::size_t bytes;
+    };
+    std::mutex mutex_;
+    std::vector<Free> free_;
+    std::size_t kept_ = 0;
+};
+
+// Never destroyed: pictures held by other static objects may be released after it would be.
+BufferPool& pool() {
+    static BufferPool* p = new BufferPool;
+    return *p;
+}
+
+}  // namespace
 
 Image Image::create(int width, int height) {
     Image img;
     if (width <= 0 || height <= 0) return img;
     const int stride = ((width * 4) + 63) / 64 * 64;
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-    img.owner_ = std::shared_ptr<std::uint8_t[]>(new std::uint8_t[bytes]());
+    img.owner_ = std::shared_ptr<std::uint8_t[]>(pool().take(bytes), [bytes](std::uint8_t* p) { pool().give(p, bytes); });
     img.pixels_ = img.owner_.get();
     img.width_ = width;
     img.height_ = height;
