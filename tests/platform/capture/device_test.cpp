@@ -1,5 +1,8 @@
 #include <cmath>
 
+#include <cstring>
+
+#include "platform/capture/frame_code.h"
 #include "platform/capture/white_balance.h"
 #include "tests/platform/capture/capture_test_support.h"
 
@@ -205,6 +208,57 @@ TEST_F(DeviceTest, AdjustingFocusIsReportedOnTheMainLoop) {
     EXPECT_EQ(wide->focusMode(), FocusMode::Locked);
     EXPECT_EQ(wide->lensPosition(), 0.2f);
     EXPECT_FALSE(wide->setFocusModeLocked(1.5f));
+}
+
+}  // namespace
+}  // namespace capture
+
+namespace capture {
+namespace {
+
+// What the camera does shows in its picture: brightness, colour, torch, zoom.
+TEST_F(DeviceTest, SettingsAreVisibleInTheSyntheticPicture) {
+    auto device = std::dynamic_pointer_cast<SyntheticDevice>(wide);
+    ASSERT_TRUE(device);
+    ASSERT_TRUE(device->lockForConfiguration());
+    for (const auto& f : device->formats())
+        if (f.width == 640 && f.height == 480 && f.isBiPlanar420()) {
+            ASSERT_TRUE(device->setActiveFormat(f));
+        }
+    SceneRenderer renderer;
+    auto draw = [&] {
+        media::Image img = media::Image::create(640, 480);
+        renderer.render(img, device->sceneState(), 7, false);
+        EXPECT_EQ(readFrameCode(img), 7u);
+        return img;
+    };
+    auto centre = [](const media::Image& img) { return img.row(240) + 320 * 4; };  // the grey patch
+
+    const media::Image plain = draw();
+    const int grey = centre(plain)[1];
+    EXPECT_NEAR(centre(plain)[0], centre(plain)[2], 2);  // neutral under automatic white balance
+
+    ASSERT_TRUE(device->setExposureTargetBias(1.0f));
+    const media::Image brighter = draw();
+    EXPECT_NEAR(centre(brighter)[1], std::min(255, 2 * grey), 2);
+    ASSERT_TRUE(device->setExposureTargetBias(0.0f));
+
+    ASSERT_TRUE(device->setWhiteBalanceModeLocked(device->deviceWhiteBalanceGains(TemperatureAndTint{8000, 0})));
+    const media::Image cast = draw();
+    EXPECT_GT(centre(cast)[2], centre(cast)[0] + 20);  // warm picture: red above blue
+    ASSERT_TRUE(device->setWhiteBalanceMode(WhiteBalanceMode::ContinuousAutoWhiteBalance));
+
+    ASSERT_TRUE(device->setTorchMode(TorchMode::On));
+    const media::Image lit = draw();
+    EXPECT_GT(centre(lit)[1], grey + 20);
+    ASSERT_TRUE(device->setTorchMode(TorchMode::Off));
+
+    ASSERT_TRUE(device->setVideoZoomFactor(3.0));
+    const media::Image zoomed = draw();
+    // The grey patch grows with the zoom: a point beside it is grey now.
+    EXPECT_NE(std::memcmp(plain.row(240) + 350 * 4, zoomed.row(240) + 350 * 4, 3), 0);
+    EXPECT_NEAR(zoomed.row(240)[350 * 4 + 1], grey, 2);
+    EXPECT_EQ(readFrameCode(zoomed), 7u);
 }
 
 }  // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/capture/camera_system.h"
+
+namespace capture {
+
+// The backend named on the command line: "synthetic" (devices from the catalogue) or
+// "v4l2:/dev/videoN". Null with `error` set when it cannot be made; nothing is thrown.
+std::unique_ptr<CameraSystem> makeCameraSystem(core::RunLoop& loop, const std::string& spec,
+                                               const std::string& catalogue, std::shared_ptr<AudioSource> microphone,
+                                               Error& error);
+
+}  // namespace capture
