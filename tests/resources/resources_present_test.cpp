@@ -1,8 +1,8 @@
 // Every picture, sound and string-table key the code asks for is in the built resources, and
 // every key has a text in both languages.
 #include "app/shared/Localization.h"
+#include "platform/ui/image.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,18 +41,37 @@ std::uint64_t bigEndian(const std::string& s, std::size_t offset, int bytes) {
     return v;
 }
 
-TEST(ResourcesTest, EveryListedPictureIsADecodablePng) {
+TEST(ResourcesTest, EveryListedPictureIsFoundByItsName) {
     const auto names = readList(kResources / "images" / "images.txt");
     ASSERT_FALSE(names.empty());
+    ui::ImageLibrary library;
+    library.addFolder((kResources / "images").string());
     for (const std::string& name : names) {
-        const auto file = kResources / "images" / name;
-        cairo_surface_t* s = cairo_image_surface_create_from_png(file.c_str());
-        EXPECT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS) << name;
-        if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-            EXPECT_GT(cairo_image_surface_get_width(s), 0) << name;
-            EXPECT_GT(cairo_image_surface_get_height(s), 0) << name;
-        }
-        cairo_surface_destroy(s);
+        ui::Image image = library.named(name);
+        ASSERT_FALSE(image.empty()) << name;
+        EXPECT_EQ(image.scale(), 2.0) << name;
+        EXPECT_GT(image.size().width, 0) << name;
+        EXPECT_GT(image.size().height, 0) << name;
+    }
+}
+
+TEST(ResourcesTest, PicturesHaveTheSizesTheScreensLayOut) {
+    struct Case {
+        const char* name;
+        double width, height;
+    };
+    const Case cases[] = {
+        {"TarvoGrid01.png", 360, 640},          {"MoxeltaFocus03.png", 110, 110},
+        {"TarvoPlay02.png", 90, 90},            {"control8@2x.png", 375, 80},
+        {"TarvoInit2HD3en05.png", 375, 667},    {"TarvoHelpJ11.png", 375, 760},
+    };
+    ui::ImageLibrary library;
+    library.addFolder((kResources / "images").string());
+    for (const Case& c : cases) {
+        ui::Image image = library.named(c.name);
+        ASSERT_FALSE(image.empty()) << c.name;
+        EXPECT_EQ(image.size().width, c.width) << c.name;
+        EXPECT_EQ(image.size().height, c.height) << c.name;
     }
 }
 
