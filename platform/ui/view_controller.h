@@ -89,6 +89,7 @@ protected:
 private:
     friend class Window;
     friend class NavigationController;
+    friend class PageViewController;
     void finishPresentation(const std::shared_ptr<ViewController>& presented, bool animated,
                             std::function<void()> completion);
     void finishDismissal(const std::shared_ptr<ViewController>& presented, bool animated,

@@ -6,6 +6,7 @@
 
 #include "platform/core/run_loop.h"
 #include "platform/ui/navigation_controller.h"
+#include "platform/ui/page_view_controller.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -176,6 +177,38 @@ TEST(AlertQueueTest, AlertTakesEveryTouch) {
     window.rootView().addSubview(under);
     window.alerts().show(ui::Alert("T", "M"));
     EXPECT_NE(window.hitTest({5, 5})->identifier(), "under");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PresentationTest, PagesTurnBySwipeAndFromCode) {
+    auto pager = std::make_shared<ui::PageViewController>();
+    auto c = std::make_shared<Recorder>("C", log);
+    pager->setPages({b, c});
+    std::vector<std::size_t> changes;
+    pager->onPageChanged = [&](ui::PageViewController&, std::size_t i) { changes.push_back(i); };
+    a->present(pager, false);
+    loop.runFor(1);
+    EXPECT_EQ(pager->currentIndex(), 0u);
+    log.clear();
+    window.touchBegan(1, {300, 200});
+    window.touchMoved(1, {250, 200});
+    window.touchMoved(1, {100, 205});
+    window.touchEnded(1, {100, 205});
+    EXPECT_EQ(pager->currentIndex(), 1u);
+    EXPECT_EQ(changes, std::vector<std::size_t>{1});
+    EXPECT_EQ(log, (Log{"B.willDisappear", "C.didLoad", "C.willAppear", "B.didDisappear", "C.didAppear"}));
+    // A short swipe springs back; past the last page nothing turns.
+    window.touchBegan(1, {300, 200});
+    window.touchMoved(1, {250, 200});
+    window.touchEnded(1, {250, 200});
+    EXPECT_EQ(pager->currentIndex(), 1u);
+    EXPECT_FALSE(pager->setCurrentIndex(2, false));
+    EXPECT_TRUE(pager->setCurrentIndex(0, false));
+    EXPECT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(b->view()->window());
 }
 
 }  // namespace

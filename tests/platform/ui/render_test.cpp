@@ -125,7 +125,10 @@ TEST(Renderer, MatchesTheReferencePicture) {
     auto window = makeScene();
     const media::Image img = ui::renderWindow(*window);
     const std::string reference = std::string(TARVO_TEST_DATA_DIR) + "/ui/render_reference.png";
-    if (std::getenv("TARVO_WRITE_REFERENCE")) ASSERT_TRUE(ui::writePng(img, reference));
+    // Set TARVO_WRITE_REFERENCE=1 once to write the reference after a deliberate change.
+    if (std::getenv("TARVO_WRITE_REFERENCE")) {
+        ASSERT_TRUE(ui::writePng(img, reference));
+    }
     const media::Image ref = ui::readPng(reference);
     ASSERT_FALSE(ref.empty()) << "missing " << reference;
     ASSERT_EQ(ref.width(), img.width());
