@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+namespace camera {
+
+// What the camera screen asks of the location service. The location helper's Gps answers these;
+// until it is wired, the screen runs without one (every call is checked for null).
+class LocationService {
+public:
+    virtual ~LocationService() = default;
+    virtual void outMsdLocationReqest() = 0;
+    virtual void outMsdLocationStart() = 0;
+    virtual void outMsdLocationStop() = 0;
+};
+
+// One home-screen quick action as the screen sets it.
+struct ShortcutItem {
+    std::string type;       // "ITEM_3"
+    std::string title;      // already localised
+    std::string iconName;   // template image name
+};
+
+}  // namespace camera

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/capture/preview_layer.h"
+#include "platform/capture/session.h"
+#include "platform/ui/view.h"
+
+namespace camera {
+
+// The live picture: draws the latest frame of the session into its bounds with the layer's
+// gravity. Black while no frame has come.
+class PreviewView : public ui::View {
+public:
+    PreviewView(ui::Rect frame, std::shared_ptr<capture::Session> session);
+
+    std::string className() const override { return "PreviewView"; }
+    void draw(cairo_t* cr, ui::Rect bounds) override;
+
+    capture::VideoGravity videoGravity() const { return layer_.videoGravity(); }
+    void setVideoGravity(capture::VideoGravity g) { layer_.setVideoGravity(g); }
+    const capture::PreviewLayer& layer() const { return layer_; }
+
+private:
+    capture::PreviewLayer layer_;
+};
+
+}  // namespace camera

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/camera/CameraServices.h"
+#include "app/camera/state/AppStateState.h"
+#include "app/camera/state/CaptureState.h"
+#include "app/camera/state/ControlsState.h"
+#include "app/camera/state/ExposureState.h"
+#include "app/camera/state/FocusState.h"
+#include "app/camera/state/LensState.h"
+#include "app/camera/state/LibraryState.h"
+#include "app/camera/state/PresentationState.h"
+#include "app/camera/state/PreviewState.h"
+#include "app/camera/state/ResolutionState.h"
+#include "app/camera/state/RotationState.h"
+#include "app/camera/state/SelfTimerState.h"
+#include "app/camera/state/SetupState.h"
+#include "app/camera/state/ShutterState.h"
+#include "app/camera/state/VideoState.h"
+#include "app/camera/state/VolumeShutterState.h"
+#include "platform/capture/frame.h"
+#include "platform/ui/view_controller.h"
+
+namespace camera {
+
+// The camera screen. Its methods are split over ViewController_<Concern>.cpp, one file per
+// concern; its state is one struct per concern (app/camera/state/). The state is public so that
+// the concerns' files and the tests read it by the same names.
+class ViewController : public ui::ViewController {
+public:
+    explicit ViewController(CameraServices services);
+    ~ViewController() override;
+
+    const CameraServices& services() const { return services_; }
+
+    // ---- State, one struct per concern
+    SetupState setup;
+    CaptureState capture;
+    PreviewState preview;
+    ControlsState controls;
+    AppStateState appState;
+    ResolutionState resolution;
+    LensState lens;
+    FocusState focus;
+    ExposureState exposure;
+    ShutterState shutter;
+    VideoState video;
+    VolumeShutterState volumeShutter;
+    SelfTimerState selfTimer;
+    RotationState rotation;
+    LibraryState library;
+    PresentationState presentation;
+
+    // ---- Set-up and hand-back (ViewController_Setup.cpp)
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override;
+    // All edges while recording, none otherwise.
+    bool preferredScreenEdgesDeferringSystemGestures() const;
+    void timerOrient();
+    // The one dispatcher of observed properties: "adjustingFocus" and "outputVolume".
+    void observeValueForKeyPath(const std::string& keyPath, bool newBool, float oldFloat, float newFloat);
+    void subCameraPosiChange(bool toVideo);
+    void subCameraPosiChangeSet();
+    void subCameraPosiAudio(int cameraPosi);
+    // Starts observing the focus of the current device (the focus owner calls it).
+    void observeAdjustingFocus();
+    void stopObservingAdjustingFocus();
+    void observeOutputVolume();
+
+    // ---- Capture session and device configuration (ViewController_Capture.cpp)
+    void subSetPlatform();
+    void subSetCaptureSkipCount();
+    void subInitCaptureDevice();
+    void subInputDeviceChange();
+    void subInputDeviceChangeSub();
+    // Runs subInputDeviceChange after `delay` seconds, replacing one still pending.
+    void scheduleInputDeviceChange(double delay);
+    void subResoNonMsg();
+    void subCaptureStart();
+    void subCaptureStop();
+    void sessionRuntimeError();
+    void sessionRuntimeStart();
+    void sessionRuntimeStop();
+    void subSmoothAutoFocusSet(bool on);
+    void subStabilizaSet(int mode);
+    void subStabilizaSetPhoto(int mode);
+    void subProcEnd();
+
+    // ---- Preview layer and covers (ViewController_Preview.cpp)
+    void subChangeViewCreate();
+    void subSleepBlackViewStart(double seconds);
+    void subSleepBlackViewEnd();
+    void subPreviewLayerCreate();
+    void subPreviewLayerChange();
+    void subMovieViewMove(int formatWidth, int formatHeight);
+    void subGridViewSet();
+    void subStartRunningProc();
+    sys::ApplicationState subGetAplicationState() const;
+
+    // ---- On-screen controls and skin (ViewController_Controls.cpp)
+    void subSetOpeControll1();
+    void subSkinImageNameSet();
+    void subSetOpeControllHight();
+    void subSetOpeControll2();
+    void subSetOpeControll4();
+    void subSetOpeControllDispatch();
+    void subRecDisp(bool recording);
+    void subFreeDiskMsgDisp();
+    void actBtnChange();
+
+    // ---- Application states and quick actions (ViewController_AppState.cpp)
+    void sub3DTouchInit();
+    void applicationWillResignActiveNotification();
+    void applicationDidEnterBackgroundNotification();
+    void applicationWillEnterForegroundNotification();
+    void applicationDidBecomeActiveNotification();
+
+    // ---- Launch hand-offs, remote switches, analytics (ViewController_Launch.cpp)
+    // Through the services' seams.
+    std::string subGetAppGroup();
+    void subRemoteConfigInit();
+    void subRemoteConfigNetFetch();
+    void subAnalyticsAppDisp(int kind);
+
+    // ---- Shutter and photo saving (ViewController_Shutter.cpp)
+    void subSoundInit();
+    void actBtnRecPhoto();
+    void actBtnRecPhotoStop();
+    void timerVideoButton();
+    // Frames of the video data output, on the main loop.
+    void captureOutput(const capture::VideoFrame& frame);
+
+    // ---- Video (ViewController_Video.cpp)
+    void actBtnRec();
+    void subNewVideoSetting();
+    void subNewVideoTimeCount();
+
+    // ---- Rotation (ViewController_Rotation.cpp)
+    void subGetOrientation();
+
+    // ---- Mode chooser and presentations (ViewController_Presentation.cpp)
+    void subTutorialInit1Disp();
+    void subTutorialClose();
+    void subLockWidgetMsg();
+    // Presents the placeholder controller that dismisses itself at once.
+    void presentDummyViewController();
+
+    // ---- Library and recovery (ViewController_Library.cpp)
+    bool subMicAccessCheck();
+    void subMicAccessCheck2();
+    void subCameraNonMsg();
+    void subDevicePhotoLibAuthorization();
+    void subImagePickerWaitStop();
+    bool subNewVideoRecovery();
+    void subPhotoRecovery();
+
+    // ---- Resolution (ViewController_Resolution.cpp)
+    void subResolutionDelete();
+    // Builds the current side's table when empty and chooses its row; null when there is none.
+    const ResoRow* subResolutionChoose();
+    void subResoVideoLabelSet();
+
+    // ---- Lenses (ViewController_Lens.cpp)
+    void subKariIPhone15Pro();
+    void subLensDeviceType();
+    void subLensTeleRitu(float videoFieldOfView);
+    void subLensAutoDrawButtonLensInit();
+    void subDrawButtonLens();
+    void subDrawButtonLensHiden();
+    void subLensAutoDrawButtonLensHidenSub(bool hidden);
+    void subDrawButtonLensHidenSub(bool hidden);
+    void subLensAutoZoomDispInit();
+    void subLensChange(int lensSelect);
+
+    // ---- Focus, exposure, zoom (ViewController_Focus.cpp)
+    void subCMMotion_Init();
+    void subCMMotion_Start();
+    void subCMMotion_End();
+    void subReturnCameraDisplay();
+    void adjustingFocusChanged(bool adjusting);
+    void subFlashSet();
+    void subFlashDisp(bool available);
+    void subExposureModeSet(bool locked);
+    void actSliderZoom();
+    void subManualClose();
+
+    // ---- Volume shutter (ViewController_VolumeShutter.cpp)
+    void subVolumeChangeShutterInit();
+    void subVolumeChangeShutterGet(bool first);
+    void subVolumeChangeShutterStart(bool first);
+    void subVolumeChangeShutterStop();
+    void subVolumeChangeAddObserver();
+    void subVolumeChangeProcFlgOn();
+    void outputVolumeChanged(float oldValue, float newValue);
+
+    // ---- Self-timer (ViewController_SelfTimer.cpp)
+    void subSelfTimerChange();
+    void subSelfTimerCancel();
+
+private:
+    CameraServices services_;
+};
+
+}  // namespace camera

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace camera {
+
+struct RotationState {
+    int orientationNow = 0;
+};
+
+}  // namespace camera

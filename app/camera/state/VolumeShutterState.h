@@ -1,0 +1,9 @@
+#pragma once
+
+namespace camera {
+
+struct VolumeShutterState {
+    bool b_VolumeChengeProcFlg = false;
+};
+
+}  // namespace camera
