@@ -1,0 +1,95 @@
+// The SDL window shows the same picture as a headless run of the same script. Runs the program
+// in a real window under its own Xvfb (through xvfb-run); skipped where xvfb-run is missing.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/ui/renderer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int runProgram(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool haveXvfbRun() {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string p(path);
+    std::size_t start = 0;
+    while (start <= p.size()) {
+        std::size_t end = p.find(':', start);
+        if (end == std::string::npos) end = p.size();
+        if (access((p.substr(start, end - start) + "/xvfb-run").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path app = fs::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
+    ASSERT_TRUE(fs::exists(app)) << "build TarvoCameraHD first";
+    const fs::path dir = fs::temp_directory_path() / ("tarvo_window_test_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "run.script";
+    {
+        std::ofstream(script) << "wait 0.3\nscreenshot " << (dir / "window.png").string() << "\nquit\n";
+    }
+    const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en", "--home",
+                                             (dir / "home").string()};
+    std::vector<std::string> windowed = {"xvfb-run", "-a", "-s", "-screen 0 800x1000x24", app.string()};
+    windowed.insert(windowed.end(), common.begin(), common.end());
+    ASSERT_EQ(runProgram(windowed), 0);
+
+    {
+        std::ofstream(script) << "screenshot " << (dir / "headless.png").string() << "\nquit\n";
+    }
+    std::vector<std::string> headless = {app.string(), "--headless"};
+    headless.insert(headless.end(), common.begin(), common.end());
+    ASSERT_EQ(runProgram(headless), 0);
+
+    media::Image a = ui::readPng((dir / "window.png").string());
+    media::Image b = ui::readPng((dir / "headless.png").string());
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(b.empty());
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    int different = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width() * 4; ++x) {
+            if (std::abs(int(a.row(y)[x]) - int(b.row(y)[x])) > 1) ++different;
+        }
+    }
+    EXPECT_EQ(different, 0);
+    // Not just two black pictures: the title is on both.
+    int bright = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.row(y)[x * 4 + 1] > 200) ++bright;
+        }
+    }
+    EXPECT_GT(bright, 100);
+    fs::remove_all(dir);
+}
+
+}  // namespace
