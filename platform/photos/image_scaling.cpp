@@ -48,11 +48,14 @@ std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jp
     const PixelSize wanted = deliveredSize(width, height, target, mode);
     if (wanted.width <= 0) return std::nullopt;
 
-    // The smallest DCT scaling factor whose result still covers the wanted size.
+    // The smallest DCT scaling factor whose result still covers the wanted size. Only 1/1, 1/2, 1/4
+    // and 1/8 are considered: the decoder's other factors are slower than a full decode (measured
+    // in bench/thumbnail_bench).
     int count = 0;
     const tjscalingfactor* factors = tjGetScalingFactors(&count);
     int decodeW = width, decodeH = height;
     for (int i = 0; factors && i < count; ++i) {
+        if (factors[i].num != 1 || (factors[i].denom & (factors[i].denom - 1)) != 0) continue;
         const int w = TJSCALED(width, factors[i]);
         const int h = TJSCALED(height, factors[i]);
         if (w >= wanted.width && h >= wanted.height && w * static_cast<long>(h) < decodeW * static_cast<long>(decodeH)) {
