@@ -109,10 +109,10 @@ StampPlan planStamp(const media::Image& img, const std::string& text, long orien
 
 }  // namespace
 
-media::Image photoAndText(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg) {
-    media::Image out = img.clone();
+media::Image photoAndText(media::Image img, const std::string& text, long orientation, bool orientFixedFlg) {
+    media::Image out = img.useCount() == 1 ? std::move(img) : img.clone();
     if (out.empty() || text.empty()) return out;
-    const StampPlan plan = planStamp(img, text, orientation, orientFixedFlg);
+    const StampPlan plan = planStamp(out, text, orientation, orientFixedFlg);
     media::drawText(out, text, plan.style, plan.origin, plan.transform);
     return out;
 }

@@ -48,8 +48,10 @@ media::TextStyle dateStampStyle(long fontSize);
 // Top-left of the stamp's text box, before the orientation transform.
 core::Point dateStampOrigin(int width, int height, double heightFactor, core::Size textSize);
 
-// The picture with the stamp drawn in (a new picture of the same size; the source is untouched).
-media::Image photoAndText(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg);
+// The picture with the stamp drawn in, the same size. A picture handed over with std::move whose
+// buffer nobody else holds is drawn on in place; otherwise the stamp goes onto a copy and the
+// caller's picture is untouched.
+media::Image photoAndText(media::Image img, const std::string& text, long orientation, bool orientFixedFlg);
 
 // The pixels photoAndText may change with the same arguments.
 core::Rect photoAndTextBounds(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg);

@@ -141,6 +141,12 @@ TEST(CommonImage, StampSitsUprightInTheBottomRightCornerAsDisplayed) {
         ASSERT_EQ(out.width(), c.w);
         ASSERT_EQ(out.height(), c.h);
         EXPECT_TRUE(samePixels(src, before)) << "the source was drawn on";
+        // Handed over, the picture is stamped in its own buffer.
+        media::Image owned = before.clone();
+        const std::uint8_t* buffer = owned.data();
+        const media::Image inPlace = common::photoAndText(std::move(owned), kStamp, c.orientation, c.fixed);
+        EXPECT_EQ(inPlace.data(), buffer);
+        EXPECT_TRUE(samePixels(inPlace, out));
 
         const core::Rect changed = changedBox(before, out);
         ASSERT_FALSE(changed.isEmpty());
