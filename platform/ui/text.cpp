@@ -84,3 +84,9 @@ void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, core
 }
 
 }  // namespace ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its font configuration for the life of the process, by design; the leak
+// checker is told so, so that it still catches leaks of ours in every program that draws text.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
