@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/camera/CameraServices.h"
@@ -11,6 +12,7 @@
 #include "app/camera/state/FocusState.h"
 #include "app/camera/state/LensState.h"
 #include "app/camera/state/LibraryState.h"
+#include "app/camera/state/PhotoSaveState.h"
 #include "app/camera/state/PresentationState.h"
 #include "app/camera/state/PreviewState.h"
 #include "app/camera/state/ResolutionState.h"
@@ -21,6 +23,7 @@
 #include "app/camera/state/VideoState.h"
 #include "app/camera/state/VolumeShutterState.h"
 #include "platform/capture/frame.h"
+#include "platform/media/jpeg_metadata.h"
 #include "platform/ui/view_controller.h"
 
 namespace camera {
@@ -46,6 +49,7 @@ public:
     FocusState focus;
     ExposureState exposure;
     ShutterState shutter;
+    PhotoSaveState photoSave;
     VideoState video;
     VolumeShutterState volumeShutter;
     SelfTimerState selfTimer;
@@ -126,13 +130,32 @@ public:
     void subRemoteConfigNetFetch();
     void subAnalyticsAppDisp(int kind);
 
-    // ---- Shutter and photo saving (ViewController_Shutter.cpp)
+    // ---- Shutter and photo saving (ViewController_Shutter.cpp, ViewController_PhotoSave.cpp)
     void subSoundInit();
+    void subSoundPlay();
+    void subSoundPlayPhoto(bool unused);
+    void subShutterViewDisp();
+    void subShutterViewNoDisp();
     void actBtnRecPhoto();
     void actBtnRecPhotoStop();
+    // The shot trigger: what actBtnRec does in photo mode.
+    void subShutterShot();
+    void timerBurst();
     void timerVideoButton();
     // Frames of the video data output, on the main loop.
     void captureOutput(const capture::VideoFrame& frame);
+    // Capture stops: the kept frames go, and a wanted shot that no frame will take is dropped.
+    void subShutterFramesClear();
+    // Composes the frame into the photo, writes the temporary JPEG and asks the library for it.
+    void subPhotoSave(const media::Image& frame);
+    media::Image subImageSquareCut(const media::Image& img);
+    // The latest fix when there is one.
+    std::optional<media::GpsPosition> subGetGpsDic();
+    // Retry 1 to 5 of the library request for the temporary photo.
+    void subPhotoSaveRetry(const std::string& path, int retry);
+    void subPhotoSaveEnd(const std::string& path);
+    // The temporary JPEG could not be written.
+    void subPhotoWriteErrorMsg();
 
     // ---- Video (ViewController_Video.cpp)
     void actBtnRec();
