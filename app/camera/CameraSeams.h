@@ -12,6 +12,12 @@ public:
     virtual void outMsdLocationReqest() = 0;
     virtual void outMsdLocationStart() = 0;
     virtual void outMsdLocationStop() = 0;
+    // The latest fix: usable only while GpsIdo() is not empty. A service without fixes keeps the
+    // defaults (no fix).
+    virtual std::string GpsIdo() const { return {}; }
+    virtual float GpsLocationIdo() const { return 0.0f; }
+    virtual float GpsLocationKeido() const { return 0.0f; }
+    virtual float GpsLocationKoudo() const { return 0.0f; }
 };
 
 // One home-screen quick action as the screen sets it.
