@@ -156,6 +156,8 @@ public:
     void subPhotoSaveEnd(const std::string& path);
     // The temporary JPEG could not be written.
     void subPhotoWriteErrorMsg();
+    // The photo-library alert after the last failed library request of a photo.
+    void subPhotosNonMsg();
 
     // ---- Video (ViewController_Video.cpp)
     void actBtnRec();
