@@ -20,6 +20,9 @@ public:
     virtual float GpsLocationKoudo() const { return 0.0f; }
 };
 
+// What the alerts' Settings button opens: the system's settings page for this application.
+inline constexpr const char* kOpenSettingsURL = "app-settings:tarvocamerahd";
+
 // One home-screen quick action as the screen sets it.
 struct ShortcutItem {
     std::string type;       // "ITEM_3"

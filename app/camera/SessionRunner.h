@@ -37,6 +37,7 @@ private:
         std::mutex callMutex;  // held around every call that starts or stops the session
         std::atomic<std::uint64_t> generation{0};
         std::atomic<int> pending{0};
+        std::atomic<std::uint64_t> queuedGeneration{0};
     };
     void enqueue(bool stopFirst);
 

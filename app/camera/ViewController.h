@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,16 @@
 #include "app/camera/state/VolumeShutterState.h"
 #include "platform/capture/frame.h"
 #include "platform/media/jpeg_metadata.h"
+#include "platform/ui/gesture.h"
 #include "platform/ui/view_controller.h"
 
 namespace camera {
+
+// An observed property's change, as the dispatcher hands it on.
+struct KeyValueChange {
+    std::any oldValue;
+    std::any newValue;
+};
 
 // The camera screen. Its methods are split over ViewController_<Concern>.cpp, one file per
 // concern; its state is one struct per concern (app/camera/state/). The state is public so that
@@ -37,6 +45,8 @@ public:
     ~ViewController() override;
 
     const CameraServices& services() const { return services_; }
+    // A weak handle for callbacks that may outlive the screen (animations, alerts).
+    std::weak_ptr<ViewController> weakSelf();
 
     // ---- State, one struct per concern
     SetupState setup;
@@ -65,8 +75,8 @@ public:
     // All edges while recording, none otherwise.
     bool preferredScreenEdgesDeferringSystemGestures() const;
     void timerOrient();
-    // The one dispatcher of observed properties: "adjustingFocus" and "outputVolume".
-    void observeValueForKeyPath(const std::string& keyPath, bool newBool, float oldFloat, float newFloat);
+    // The one dispatcher of observed properties: "adjustingFocus" (bool) and "outputVolume" (float).
+    void observeValueForKeyPath(const std::string& keyPath, const KeyValueChange& change);
     void subCameraPosiChange(bool toVideo);
     void subCameraPosiChangeSet();
     void subCameraPosiAudio(int cameraPosi);
@@ -168,6 +178,8 @@ public:
     void subGetOrientation();
 
     // ---- Mode chooser and presentations (ViewController_Presentation.cpp)
+    void actBtnSetting();
+    void actBtnPosiChange();
     void subTutorialInit1Disp();
     void subTutorialClose();
     void subLockWidgetMsg();
@@ -175,15 +187,21 @@ public:
     void presentDummyViewController();
 
     // ---- Library and recovery (ViewController_Library.cpp)
+    void tapNewImageViewTap();
     bool subMicAccessCheck();
     void subMicAccessCheck2();
+    void subMicNonMsg();
     void subCameraNonMsg();
+    // File steps of the settings migration.
+    void subPhotoOldRecoveryRemove();
+    void subNewVideoRecoveryFileMove();
     void subDevicePhotoLibAuthorization();
     void subImagePickerWaitStop();
     bool subNewVideoRecovery();
     void subPhotoRecovery();
 
     // ---- Resolution (ViewController_Resolution.cpp)
+    void actBtnResolution();
     void subResolutionDelete();
     // Builds the current side's table when empty and chooses its row; null when there is none.
     const ResoRow* subResolutionChoose();
@@ -206,6 +224,14 @@ public:
     void subCMMotion_Start();
     void subCMMotion_End();
     void subReturnCameraDisplay();
+    void tapFocusTap(ui::GestureRecognizer& recognizer);
+    void pinchZoom(ui::GestureRecognizer& recognizer);
+    void actBtnZoomMinus();
+    void actBtnZoomPlus();
+    void actBtnZoomStop();
+    void actSliderExposureBias();
+    void actBtnFlash();
+    void actBtnAeLock();
     void adjustingFocusChanged(bool adjusting);
     void subFlashSet();
     void subFlashDisp(bool available);
@@ -223,6 +249,7 @@ public:
     void outputVolumeChanged(float oldValue, float newValue);
 
     // ---- Self-timer (ViewController_SelfTimer.cpp)
+    void actBtnSelfTimer();
     void subSelfTimerChange();
     void subSelfTimerCancel();
 

@@ -65,6 +65,7 @@ struct CaptureState {
     // Runtime-error restarts since the last reconfiguration, and the back-off before the next.
     int runtimeErrorRestarts = 0;
     core::DelayedTask runtimeErrorRestartTask;
+    core::DelayedTask stableRunTask;
     bool runtimeErrorAlertShown = false;
 };
 

@@ -1,0 +1,10 @@
+// Control rotation.
+// The empty bodies keep the screen's start-up order whole until this concern's work lands;
+// they do nothing yet.
+#include "app/camera/ViewController.h"
+
+namespace camera {
+
+void ViewController::subGetOrientation() {}
+
+}  // namespace camera
