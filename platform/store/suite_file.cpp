@@ -25,13 +25,6 @@ bool writeAll(int fd, const std::string& data) {
     return true;
 }
 
-void syncDirectory(const std::filesystem::path& dir) {
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 SuiteRead readSuiteFile(const std::filesystem::path& file) {
@@ -81,7 +74,8 @@ bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& obj
         ::unlink(tmp.c_str());
         return false;
     }
-    syncDirectory(file.parent_path());
+    // The folder is not flushed: after a power cut the rename may be lost, leaving the previous
+    // whole file, which is an acceptable loss for one setting and halves the cost of a write.
     return true;
 }
 
