@@ -96,6 +96,10 @@ public:
     // begun): each is a fault of the caller's bookkeeping.
     std::size_t staleEndCount() const { return staleEnds_; }
 
+    // While disabled the screen is not dimmed or locked for lack of touches (a recording runs).
+    void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
+    bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+
 private:
     struct Task {
         std::function<void()> expirationHandler;
@@ -113,6 +117,7 @@ private:
     BackgroundTaskId nextTask_ = 1;
     std::map<BackgroundTaskId, Task> tasks_;
     std::size_t staleEnds_ = 0;
+    bool idleTimerDisabled_ = false;
 };
 
 }  // namespace sys
