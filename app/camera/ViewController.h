@@ -170,9 +170,37 @@ public:
     void subPhotosNonMsg();
 
     // ---- Video (ViewController_Video.cpp)
+    // Start or stop of a recording in video mode; the shot trigger in photo mode.
     void actBtnRec();
     void subNewVideoSetting();
+    void subNewVideoRecStart();
+    void subNewVideoRecStop();
+    // Documents/output_TarvoCam.mov, where a movie is recorded until the library takes it.
+    std::string subRecTempFile() const;
+    // tmp/output_Moxelta.mov, where earlier versions recorded.
+    std::string subRecTempFile_Old() const;
+    void subVideoTempFileDelete();
+    int subOrientationGetVideoOrient() const;
+    void subVideoRecodeTimeStart();
+    void subVideoRecodeTimeCount();
     void subNewVideoTimeCount();
+    void subVideoRecDisp(bool recording);
+    void subMovieSaveDispStart();
+    void subMovieSaveDispStop();
+    // The movie's location: the latest fix when movie GPS tagging is on.
+    std::optional<photos::Location> subNewVideoSetLocation() const;
+    // Renews s_NextVideoFileName from the newest library asset's file name.
+    void subCreateNextFileName(const photos::Asset& asset);
+    void subVideoRecordingErrorMsg(long code);
+    void subNewVideoIosStopMsg();
+    // The movie output's messages about the current recording, on the main loop.
+    void captureOutputDidStartRecording(const std::string& path);
+    void captureOutputDidFinishRecording(const std::string& path, const std::optional<capture::RecordingError>& error);
+    // One library request for the finished movie, and its answer.
+    void subNewVideoSave();
+    void subNewVideoSaveResult(bool success);
+    // The end of every finish: background task, cover, alerts, b_RecNowProc.
+    void subNewVideoSaveEnd();
 
     // ---- Rotation (ViewController_Rotation.cpp)
     void subGetOrientation();
