@@ -22,6 +22,9 @@ class SoundPlayer;
 namespace photos {
 class Library;
 }
+namespace services {
+class RemoteConfig;
+}
 namespace sys {
 class Application;
 class UrlOpener;
@@ -52,9 +55,8 @@ struct CameraServices {
     std::function<std::shared_ptr<LocationService>()> makeLocationService;
     // Named analytics event ("User_AppDisp_Start").
     std::function<void(std::string_view event)> logEvent;
-    // Remote configuration: defaults from the bundle, then a fetch.
-    std::function<void()> remoteConfigInit;
-    std::function<void()> remoteConfigFetch;
+    // The shared remote configuration client (defaults from the bundle, then a fetch).
+    std::shared_ptr<services::RemoteConfig> remoteConfig;
     // The launch mode a widget left in the app-group store ("photo", "video" or empty), read and
     // cleared in one go.
     std::function<std::string()> takeAppGroupMode;

@@ -138,7 +138,13 @@ public:
     std::string subGetAppGroup();
     void subRemoteConfigInit();
     void subRemoteConfigNetFetch();
+    long subRemoteConfigGet_LockWidgetGuide() const;
+    bool subRemoteConfigGet_ReviewSwich() const;
+    bool subRemoteConfigGet_RWriteSwich() const;
     void subAnalyticsAppDisp(int kind);
+    void subAnalyticsLockWidgetGuide();
+    void subAnalyticsVolumePhoto(bool byVolumeButton);
+    void subAnalyticsVolumeVideo(bool byVolumeButton);
 
     // ---- Shutter and photo saving (ViewController_Shutter.cpp, ViewController_PhotoSave.cpp)
     void subSoundInit();

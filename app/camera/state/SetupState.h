@@ -8,6 +8,7 @@
 #include "app/shared/safeArea.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
+#include "platform/services/remote_config.h"
 
 namespace camera {
 
@@ -37,6 +38,8 @@ struct SetupState {
 
     core::Timer orientTimer;
     std::shared_ptr<LocationService> gpsInfo;
+    // The remote configuration client, taken at the load (null: every switch reads 0 / NO).
+    std::shared_ptr<services::RemoteConfig> c_RemoteConfig;
     std::optional<safeArea> Safe_Area;
 
     // Property observations dispatched by observeValueForKeyPath.
