@@ -98,6 +98,12 @@ bool LocationSystem::requestAnswer() const { return hub_->answer; }
 
 void LocationSystem::setAuthorizationStatus(AuthorizationStatus status) { hub_->changeStatus(status); }
 
+void LocationSystem::setPermission(bool grant) {
+    hub_->answer = grant;
+    if (hub_->status == AuthorizationStatus::NotDetermined) return;
+    hub_->changeStatus(grant ? AuthorizationStatus::AuthorizedWhenInUse : AuthorizationStatus::Denied);
+}
+
 void LocationSystem::setFixedPosition(const Position& position) {
     hub_->scriptSteps.clear();
     hub_->moveTo(position, 0.0);

@@ -44,6 +44,9 @@ public:
     bool requestAnswer() const;
     // The user changes the permission in the system settings; every manager is told.
     void setAuthorizationStatus(AuthorizationStatus status);
+    // The user's say: the answer when asked and, once the question was answered, a change made
+    // in the system settings (grant: when in use; deny: denied).
+    void setPermission(bool grant);
 
     void setFixedPosition(const Position& position);
     // Times are counted from now; the position stays at the last step afterwards.

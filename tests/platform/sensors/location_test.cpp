@@ -79,6 +79,18 @@ TEST_F(LocationTest, RequestIsAnsweredByTheConfiguredAnswerOnlyOnce) {
     }
 }
 
+TEST_F(LocationTest, PermissionIsTheAnswerWhenAskedAndLaterAChangeInTheSettings) {
+    system.setPermission(false);
+    EXPECT_EQ(system.authorizationStatus(), AuthorizationStatus::NotDetermined) << "not asked yet";
+    LocationManager manager(system);
+    manager.requestWhenInUseAuthorization();
+    EXPECT_EQ(system.authorizationStatus(), AuthorizationStatus::Denied);
+    system.setPermission(true);
+    EXPECT_EQ(system.authorizationStatus(), AuthorizationStatus::AuthorizedWhenInUse);
+    system.setPermission(false);
+    EXPECT_EQ(system.authorizationStatus(), AuthorizationStatus::Denied);
+}
+
 TEST_F(LocationTest, FixedSourceDeliversWhileUpdatingWithTheClocksTime) {
     system.setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
     system.setFixedPosition(Position{35.5, 139.25, 42.0, 8.0});
