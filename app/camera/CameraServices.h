@@ -29,6 +29,10 @@ namespace sys {
 class Application;
 class UrlOpener;
 }  // namespace sys
+namespace sensors {
+class MotionSystem;
+}
+class MotionOrientation;
 
 namespace camera {
 
@@ -64,6 +68,10 @@ struct CameraServices {
     std::function<void(const std::vector<ShortcutItem>&)> setShortcutItems;
     // Free space in GiB; the shared utility when empty.
     std::function<double()> freeDiskGiB;
+    // The motion sensors (device motion for the focus lock); none when empty.
+    std::shared_ptr<sensors::MotionSystem> motionSystem{};
+    // The orientation reader the screen polls; MotionOrientation::sharedInstance() when empty.
+    std::shared_ptr<MotionOrientation> motionOrientation{};
 };
 
 }  // namespace camera
