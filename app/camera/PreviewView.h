@@ -10,7 +10,8 @@
 namespace camera {
 
 // The live picture: draws the latest frame of the session into its bounds with the layer's
-// gravity. Black while no frame has come.
+// gravity. Frames come landscape, as the sensor gives them; in a portrait view they are turned a
+// quarter clockwise, as the photos taken in portrait are. Black while no frame has come.
 class PreviewView : public ui::View {
 public:
     PreviewView(ui::Rect frame, std::shared_ptr<capture::Session> session);
@@ -21,9 +22,13 @@ public:
     capture::VideoGravity videoGravity() const { return layer_.videoGravity(); }
     void setVideoGravity(capture::VideoGravity g) { layer_.setVideoGravity(g); }
     const capture::PreviewLayer& layer() const { return layer_; }
+    // Shows the picture mirrored, as a selfie preview is.
+    bool isMirrored() const { return mirrored_; }
+    void setMirrored(bool m) { mirrored_ = m; }
 
 private:
     capture::PreviewLayer layer_;
+    bool mirrored_ = false;
 };
 
 }  // namespace camera

@@ -62,6 +62,7 @@ void ViewController::subPreviewLayerChange() {
     if (!geometry) return;
     layer->setFrame(geometry->frame);
     layer->setVideoGravity(geometry->gravity);
+    layer->setMirrored(setup.i_CameraDev == CameraDevFront);
 }
 
 void ViewController::subMovieViewMove(int formatWidth, int formatHeight) {
