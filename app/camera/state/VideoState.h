@@ -63,6 +63,10 @@ struct VideoState {
     int saveAttempts = 0;
     // The current movie's finish reported an error (the end step stops and tells).
     bool finishHadError = false;
+    // The output confirmed the current recording's start.
+    bool startConfirmed = false;
+    // The background task the finish took over; the end step ends it.
+    sys::BackgroundTaskId finishBackgroundTask = sys::kInvalidBackgroundTask;
 };
 
 }  // namespace camera
