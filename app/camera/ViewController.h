@@ -210,10 +210,14 @@ public:
 
     // ---- Rotation (ViewController_Rotation.cpp)
     void subGetOrientation();
+    // Turns the nine pictures to orientationNow in a 0.2 s animation.
+    void subSetPartsOrient();
 
     // ---- Mode chooser and presentations (ViewController_Presentation.cpp)
     void actBtnSetting();
     void actBtnPosiChange();
+    // The mode chooser's choice (0 video, 1 photo): closes it and switches the mode 0.1 s later.
+    void posiSelect(ui::View& chooser, int posiIdx);
     void subTutorialInit1Disp();
     void subTutorialClose();
     void subLockWidgetMsg();
