@@ -36,6 +36,8 @@ class MotionOrientation;
 
 namespace camera {
 
+class CameraRollScreen;
+
 // Everything the camera screen reaches outside itself. The program fills it with the real
 // backends; tests fill it with fakes, a manual clock and a manual or loop queue.
 struct CameraServices {
@@ -66,6 +68,8 @@ struct CameraServices {
     std::function<std::string()> takeAppGroupMode;
     // The home-screen quick actions.
     std::function<void(const std::vector<ShortcutItem>&)> setShortcutItems;
+    // The library browser; the camera screen shows a placeholder screen when empty.
+    std::function<std::shared_ptr<CameraRollScreen>()> makeCameraRollController;
     // Free space in GiB; the shared utility when empty.
     std::function<double()> freeDiskGiB;
     // The motion sensors (device motion for the focus lock); none when empty.

@@ -25,6 +25,8 @@
 #include "app/camera/state/VolumeShutterState.h"
 #include "platform/capture/frame.h"
 #include "platform/media/jpeg_metadata.h"
+#include "platform/photos/library_change.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/view_controller.h"
 
@@ -224,19 +226,49 @@ public:
     // Presents the placeholder controller that dismisses itself at once.
     void presentDummyViewController();
 
-    // ---- Library and recovery (ViewController_Library.cpp)
+    // ---- Library and recovery (ViewController_Library.cpp, ViewController_Recovery.cpp)
     void tapNewImageViewTap();
+    bool subNewImageViewTapCheck();
+    void subNewImageViewTap();
+    void subImagePickerDisp();
+    void subImagePickerWaitStart();
+    void subImagePickerWaitStop();
+    void subDevicePhotoLibAuthorization();
+    void subPHAssetObserverStart();
+    // A library change; the observer hands it over from the library's queue to the main loop.
+    void photoLibraryDidChange(const photos::LibraryChange& change);
+    // Newest asset: count, thumbnail (unless nameOnly) and the next movie name.
+    void subGetPHAssetNew(bool nameOnly);
+    void subUpdateImageViewWithPHAsset(const photos::Asset& asset);
+    void subPHAssetDispAnime();
+    // A shot or the end of a recording: the thumbnail dims until the new asset arrives.
+    void subNewImageBlack();
+    // A save finally failed, so no asset is coming: the thumbnail lights and opens again.
+    void subNewImageSaveFailed();
     bool subMicAccessCheck();
     void subMicAccessCheck2();
     void subMicNonMsg();
     void subCameraNonMsg();
+    void subPhotoCaptureErrorMsg(int code);
+    void subSaveErrorMsg();
+    void subSaveEndMsg();
+    // Every alert of the screen goes through here: queued behind the one shown (by the window's
+    // presenter, also while another screen is in front), kept until a window can show it.
+    void subAlertShow(ui::Alert alert);
     // File steps of the settings migration.
     void subPhotoOldRecoveryRemove();
     void subNewVideoRecoveryFileMove();
-    void subDevicePhotoLibAuthorization();
-    void subImagePickerWaitStop();
+    // True: no leftover movie to offer (go on); false: a prompt is queued or waiting.
     bool subNewVideoRecovery();
-    void subPhotoRecovery();
+    // True: no leftover photo to offer (go on); false: a prompt is queued or waiting.
+    bool subPhotoRecovery();
+    void subNewVideoRecoveryMsg();
+    void subPhotoRecoveryMsg();
+    void subNewMovieSaveRecovery();
+    void subPhotoSaveRecovery();
+    void subPhotoSaveErrorMsg();
+    void subWaitDispStart();
+    void subWaitDispStop();
 
     // ---- Resolution (ViewController_Resolution.cpp)
     void actBtnResolution();

@@ -1,58 +1,231 @@
-// Photo-library access, thumbnail, recovery and the access alerts. The permission checks and
-// alerts the capture pipeline needs are here; the rest keeps the screen's order whole until the
-// library work lands and does nothing yet.
+// Photo-library thumbnail, the way into the library browser, the access checks and the alerts.
+// Library answers arrive on the library's queue and are posted to the main loop; everything
+// else runs there.
+#include "app/camera/AlertCatalogue.h"
+#include "app/camera/CameraRollScreen.h"
+#include "app/camera/LibraryAccessRules.h"
+#include "app/camera/NewestAsset.h"
 #include "app/camera/ViewController.h"
-#include "app/shared/Localization.h"
+#include "app/camera/WaitCover.h"
+#include "platform/capture/audio_session.h"
 #include "platform/capture/camera_system.h"
-#include "platform/system/url_opener.h"
-#include "platform/ui/alert.h"
+#include "platform/photos/image_manager.h"
+#include "platform/photos/library.h"
+#include "platform/ui/animator.h"
+#include "platform/ui/image.h"
+#include "platform/ui/image_view.h"
 
 namespace camera {
 
 namespace {
 
-ui::Alert accessAlert(const char* titleKey, const char* messageKey, const std::shared_ptr<sys::UrlOpener>& opener) {
-    ui::Alert alert(app::localized(titleKey), app::localized(messageKey));
-    alert.addAction({app::localized("OK"), ui::AlertActionStyle::Cancel, {}});
-    alert.addAction({app::localized("_Settings"), ui::AlertActionStyle::Default, [opener] {
-                         if (opener) {
-                             opener->open(kOpenSettingsURL);
-                         } else {
-                             sys::openURL(kOpenSettingsURL);
-                         }
-                     }});
-    return alert;
+// Our library has exactly one collection of the user's own assets.
+constexpr int kUserLibraryCollections = 1;
+constexpr int kThumbnailPixels = 100;
+
+// Shows the alerts that wait, through the first controller of the chain that is in the window.
+void showPendingAlerts(ViewController& vc) {
+    auto& pending = vc.library.pendingAlerts;
+    if (pending.empty()) return;
+    // The camera screen's view leaves the window while another screen is in front: that screen
+    // shows the alert through the same window queue.
+    for (ui::ViewController* host = &vc; host; host = host->presentedViewController().get()) {
+        if (!host->window()) continue;
+        std::vector<ui::Alert> alerts;
+        alerts.swap(pending);
+        for (ui::Alert& alert : alerts) host->presentAlert(std::move(alert));
+        return;
+    }
 }
 
 }  // namespace
 
+// ---- Thumbnail
+
+void ViewController::subGetPHAssetNew(bool nameOnly) {
+    if (!nameOnly && controls.uiNewImageView) controls.uiNewImageView->setImage({});
+    const auto& lib = services_.photoLibrary;
+    if (!lib) return;
+    photos::FetchOptions options;
+    options.ascending = true;
+    const photos::FetchResult fetched = lib->fetchAssets(options);
+    if (!library.savePhAssetsColl) library.savePhAssetsColl = fetched;
+    const NewestAssetPick pick = pickNewestAsset(fetched, kUserLibraryCollections, nameOnly);
+    library.i_PHAssetCount = pick.count;
+    if (pick.nextVideoName) video.s_NextVideoFileName = *pick.nextVideoName;
+    if (pick.show) {
+        subUpdateImageViewWithPHAsset(*pick.show);
+        subPHAssetDispAnime();
+    }
+}
+
+void ViewController::subUpdateImageViewWithPHAsset(const photos::Asset& asset) {
+    const auto& lib = services_.photoLibrary;
+    if (!lib || !controls.uiNewImageView) return;
+    const photos::ImageManager manager(lib->folder(), lib->queue(), lib->queue());
+    const auto result = manager.requestImageNow(asset, photos::PixelSize{kThumbnailPixels, kThumbnailPixels},
+                                                photos::ContentMode::AspectFill);
+    if (result && !result->image.empty()) controls.uiNewImageView->setImage(ui::Image::fromMedia(result->image));
+}
+
+void ViewController::subPHAssetDispAnime() {
+    if (!library.b_NewImageChangeFlg) return;
+    library.b_NewImageChangeFlg = false;
+    const std::shared_ptr<ui::ImageView> thumb = controls.uiNewImageView;
+    if (!thumb) return;
+    const ui::Rect frame = thumb->frame();
+    thumb->setFrame(ui::Rect{frame.midX(), frame.midY(), 0, 0});
+    ui::animate(0.3, [thumb, frame] {
+        thumb->setFrame(frame);
+        thumb->setAlpha(1.0);
+    });
+}
+
+void ViewController::subNewImageBlack() {
+    if (controls.uiNewImageView) controls.uiNewImageView->setAlpha(0.4);
+}
+
+void ViewController::subNewImageSaveFailed() {
+    library.b_NewImageChangeFlg = false;
+    if (controls.uiNewImageView) controls.uiNewImageView->setAlpha(1.0);
+}
+
+void ViewController::photoLibraryDidChange(const photos::LibraryChange& change) {
+    if (!library.savePhAssetsColl) return;
+    const auto details = change.changeDetailsFor(*library.savePhAssetsColl);
+    if (!details) return;
+    library.savePhAssetsColl = details->fetchResultAfterChanges;
+    subGetPHAssetNew(false);
+}
+
+// ---- Authorisation and the change observer
+
+void ViewController::subDevicePhotoLibAuthorization() {
+    const auto& lib = services_.photoLibrary;
+    if (!lib) return;
+    core::RunLoop& loop = services_.loop;
+    const std::weak_ptr<ViewController> weak = weakSelf();
+    auto startOnMain = [&loop, weak] {
+        loop.post([weak] {
+            if (auto self = weak.lock()) self->subPHAssetObserverStart();
+        });
+    };
+    switch (libraryAuthStep(lib->authorizationStatus())) {
+        case LibraryAuthStep::Request:
+            lib->requestAuthorization([startOnMain](photos::AuthorizationStatus answer) {
+                if (libraryAuthAnswerStarts(answer)) startOnMain();
+            });
+            break;
+        case LibraryAuthStep::DeniedAlert: subPhotoCaptureErrorMsg(99); break;
+        case LibraryAuthStep::StartObserver: startOnMain(); break;
+        case LibraryAuthStep::Nothing: break;
+    }
+}
+
+void ViewController::subPHAssetObserverStart() {
+    const auto& lib = services_.photoLibrary;
+    if (!lib) return;
+    core::RunLoop& loop = services_.loop;
+    const std::weak_ptr<ViewController> weak = weakSelf();
+    library.photoLibraryObserver = lib->registerChangeObserver([&loop, weak](const photos::LibraryChange& change) {
+        loop.post([weak, change] {
+            if (auto self = weak.lock()) self->photoLibraryDidChange(change);
+        });
+    });
+    subGetPHAssetNew(false);
+}
+
+// ---- The library browser
+
+bool ViewController::subNewImageViewTapCheck() {
+    NewImageTapFacts facts;
+    facts.assetCount = library.i_PHAssetCount;
+    facts.cameraPosi = setup.i_NowCameraPosi;
+    facts.selfTimerCountDown = selfTimer.i_SelfTimerCntDown;
+    facts.movieSaving = video.b_RecNowProc;
+    facts.newImageChange = library.b_NewImageChangeFlg;
+    return newImageTapAllowed(facts);
+}
+
+void ViewController::tapNewImageViewTap() {
+    if (!subNewImageViewTapCheck() || setup.i_Proc == ScreenProcCameraRoll) return;
+    if (services_.audioSession) {
+        services_.audioSession->setCategory(capture::AudioCategory::Ambient);
+        services_.audioSession->setActive(true);
+    }
+    subImagePickerWaitStart();
+    setup.i_Proc = ScreenProcCameraRoll;
+    library.newImageViewTapTask = services_.loop.postAfter(0.1, [this] { subNewImageViewTap(); });
+    subManualClose();
+}
+
+void ViewController::subImagePickerWaitStart() {
+    if (!preview.uiMovieView || !controls.uiBaseView) return;
+    subImagePickerWaitStop();
+    library.uiBlackViewSaving = makeWaitCover(preview.uiMovieView->frame(), 0.5, "uiBlackViewSaving");
+    controls.uiBaseView->addSubview(library.uiBlackViewSaving);
+}
+
+void ViewController::subImagePickerWaitStop() {
+    if (library.CameraRollCont) library.cameraRollVideoPlayed = library.CameraRollCont->out_VideoPlayFlg;
+    if (!library.uiBlackViewSaving) return;
+    library.uiBlackViewSaving->removeFromSuperview();
+    library.uiBlackViewSaving.reset();
+}
+
+void ViewController::subNewImageViewTap() {
+    setup.i_Proc = ScreenProcCameraRoll;
+    subCaptureStop();
+    subImagePickerDisp();
+    subSleepBlackViewStart(0.3);
+}
+
+void ViewController::subImagePickerDisp() {
+    std::shared_ptr<CameraRollScreen> browser;
+    if (services_.makeCameraRollController) browser = services_.makeCameraRollController();
+    if (!browser) browser = std::make_shared<CameraRollPlaceholderController>();
+    browser->modalTransition = ui::ModalTransition::CrossDissolve;
+    browser->in_ReviewSwichFlg = subRemoteConfigGet_ReviewSwich();
+    library.CameraRollCont = browser;
+    present(browser, true);
+}
+
+// ---- Microphone and camera access
+
 bool ViewController::subMicAccessCheck() {
     if (!services_.cameraSystem) return false;
-    const auto status = services_.cameraSystem->authorizationStatus(capture::MediaType::Audio);
-    if (status == capture::Authorization::NotDetermined || status == capture::Authorization::Authorized) return true;
+    if (micAccessAllowed(services_.cameraSystem->authorizationStatus(capture::MediaType::Audio))) return true;
     library.b_MicAccessNonMsgFlg = true;
     return false;
 }
 
 void ViewController::subMicAccessCheck2() {
+    // The first appearance: alerts raised while the view was not in the window yet show now.
+    showPendingAlerts(*this);
     if (!library.b_MicAccessNonMsgFlg) return;
     subMicNonMsg();
     library.b_MicAccessNonMsgFlg = false;
 }
 
-void ViewController::subMicNonMsg() { presentAlert(accessAlert("Mic_Non_Title", "Mic_Non_Msg", services_.urlOpener)); }
+// ---- Alerts
 
-void ViewController::subCameraNonMsg() {
-    presentAlert(accessAlert("Camera_Non_Title", "Camera_Non_Msg", services_.urlOpener));
+void ViewController::subAlertShow(ui::Alert alert) {
+    library.pendingAlerts.push_back(std::move(alert));
+    showPendingAlerts(*this);
 }
 
-void ViewController::tapNewImageViewTap() {}
-void ViewController::subDevicePhotoLibAuthorization() {}
-void ViewController::subImagePickerWaitStop() {}
-// Nothing to recover yet: the photo prompt may follow.
-bool ViewController::subNewVideoRecovery() { return true; }
-void ViewController::subPhotoRecovery() {}
-void ViewController::subPhotoOldRecoveryRemove() {}
-void ViewController::subNewVideoRecoveryFileMove() {}
+void ViewController::subMicNonMsg() { subAlertShow(makeAlert(AlertId::MicNon, services_.urlOpener)); }
+
+void ViewController::subCameraNonMsg() { subAlertShow(makeAlert(AlertId::CameraNon, services_.urlOpener)); }
+
+void ViewController::subPhotoCaptureErrorMsg(int code) {
+    if (code == 99) subAlertShow(makeAlert(AlertId::PhotoCaptureError99, services_.urlOpener));
+}
+
+void ViewController::subSaveErrorMsg() { subAlertShow(makeAlert(AlertId::SaveError, services_.urlOpener)); }
+
+void ViewController::subSaveEndMsg() { subAlertShow(makeAlert(AlertId::SaveEnd, services_.urlOpener)); }
+
+void ViewController::subPhotoSaveErrorMsg() { subAlertShow(makeAlert(AlertId::PhotoSaveError, services_.urlOpener)); }
 
 }  // namespace camera
