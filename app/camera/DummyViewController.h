@@ -10,6 +10,7 @@ class DummyViewController : public ui::ViewController {
 public:
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override { return true; }
 };
 
 }  // namespace camera
