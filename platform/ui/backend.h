@@ -12,10 +12,13 @@ class Window;
 // What the system does to the application from outside, as the window (or a script) reports it.
 enum class AppStateChange { Resign, Background, Foreground, Active };
 
+enum class ArrowKey { Left, Right, Up, Down };
+
 struct BackendCallbacks {
     std::function<void(bool up)> volumeKey;         // a volume key (or + / -) was pressed
     std::function<void(AppStateChange)> appState;   // focus lost / gained, minimised / restored
     std::function<void()> closed;                   // the user closed the window
+    std::function<void(ArrowKey)> arrowKey;         // an arrow key was pressed
 };
 
 // Shows a ui::Window somewhere and feeds it input. The application runs the same on each.

@@ -131,6 +131,15 @@ void WindowBackend::handle(const SDL_Event& event) {
             break;
         }
         case SDL_KEYDOWN: {
+            if (event.key.repeat == 0 && callbacks_.arrowKey) {
+                switch (event.key.keysym.sym) {
+                    case SDLK_LEFT: callbacks_.arrowKey(ArrowKey::Left); break;
+                    case SDLK_RIGHT: callbacks_.arrowKey(ArrowKey::Right); break;
+                    case SDLK_UP: callbacks_.arrowKey(ArrowKey::Up); break;
+                    case SDLK_DOWN: callbacks_.arrowKey(ArrowKey::Down); break;
+                    default: break;
+                }
+            }
             if (event.key.repeat != 0 || !callbacks_.volumeKey) break;
             const SDL_Keycode k = event.key.keysym.sym;
             if (k == SDLK_VOLUMEUP || k == SDLK_PLUS || k == SDLK_KP_PLUS || k == SDLK_EQUALS) {

@@ -13,7 +13,7 @@ union SDL_Event;
 namespace ui {
 
 // An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
-// the volume keys and + / - go to callbacks, focus and minimising become application-state
+// the volume keys, + / - and the arrow keys go to callbacks, focus and minimising become application-state
 // changes, and closing the window ends the run. Events are pumped, and the view tree drawn and
 // shown, from the run loop's idle hook about 60 times a second.
 class WindowBackend final : public Backend {

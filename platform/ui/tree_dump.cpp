@@ -21,6 +21,7 @@ nlohmann::json dumpView(const View& view) {
     j["frame"] = {tidy(f.minX()), tidy(f.minY()), tidy(f.width()), tidy(f.height())};
     j["hidden"] = view.isHidden();
     j["alpha"] = tidy(view.alpha());
+    if (view.rotation() != 0) j["rotation"] = tidy(view.rotation());
     if (view.tag() != 0) j["tag"] = view.tag();
     view.describe(j);
     if (!view.isHidden() && !view.subviews().empty()) {
