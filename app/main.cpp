@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/shared/Localization.h"
 #include "app/shared/ResourceFiles.h"
+#include "platform/sensors/motion_system.h"
 #include "platform/core/clock.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
@@ -72,6 +73,12 @@ int run(const app::CommandLine& options) {
     core::RunLoop loop(clock);
     core::MainLoopScope mainLoop(loop);
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
+    // The device's motion sensors: a script's `orientation N` and the window's arrow keys turn it.
+    sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
+        if (headless) return std::make_shared<core::LoopQueue>(loop, label);
+        return std::make_shared<core::ThreadQueue>(label);
+    });
+    sensors::MotionScope motionScope(motion);
     ui::Window window(profile->screenSize, options.scale);
 
     std::unique_ptr<ui::Backend> backend;
@@ -81,6 +88,14 @@ int run(const app::CommandLine& options) {
         ui::BackendCallbacks callbacks;
         callbacks.appState = [&application](ui::AppStateChange c) { changeState(application, fromBackend(c)); };
         callbacks.closed = [&loop] { loop.quit(); };
+        callbacks.arrowKey = [&motion](ui::ArrowKey key) {
+            switch (key) {
+                case ui::ArrowKey::Left: motion.turn(sensors::MotionTurn::CounterClockwise); break;
+                case ui::ArrowKey::Right: motion.turn(sensors::MotionTurn::Clockwise); break;
+                case ui::ArrowKey::Up: motion.turn(sensors::MotionTurn::TiltBack); break;
+                case ui::ArrowKey::Down: motion.turn(sensors::MotionTurn::TiltForward); break;
+            }
+        };
         std::string error;
         backend = ui::WindowBackend::open(window, loop, std::move(callbacks), "TarvoCameraHD", error);
         if (!backend) {
@@ -101,6 +116,7 @@ int run(const app::CommandLine& options) {
         if (result.exitCode == 0) {
             app::ScriptHooks hooks;
             hooks.appState = [&application](app::script::AppState s) { changeState(application, s); };
+            hooks.orientation = [&motion](int n) { motion.setOrientation(static_cast<sensors::DeviceOrientation>(n)); };
             result = app::ScriptRunner(*backend, std::move(hooks)).run(script);
         }
         if (result.exitCode != 0) {
