@@ -106,6 +106,8 @@ void ViewController::subShutterShot() {
 
 void ViewController::timerBurst() {
     if (shutter.i_PhotoRecCnt > 0) return;
+    // While a save is retrying its photo is in the temporary file; that is no leftover.
+    if (shutter.b_ShutterNextNGFlg) return;
     if (unsavedPhotoLeftOver()) {
         // The last save gave up; the burst ends here and the next press offers the recovery.
         shutter.burstTimer.invalidate();
