@@ -9,16 +9,28 @@
 #include "app/RootController.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/camera/CameraServices.h"
+#include "app/camera/GpsLocationService.h"
+#include "app/shared/AppServices.h"
+#include "app/shared/LaunchMode.h"
 #include "app/shared/Localization.h"
 #include "app/shared/ResourceFiles.h"
-#include "platform/sensors/motion_system.h"
+#include "platform/capture/audio_session.h"
+#include "platform/capture/camera_factory.h"
+#include "platform/capture/camera_system.h"
 #include "platform/core/clock.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
+#include "platform/core/serial_queue.h"
+#include "platform/media/sound_player.h"
+#include "platform/photos/library.h"
+#include "platform/sensors/location_system.h"
+#include "platform/sensors/motion_system.h"
 #include "platform/system/application.h"
 #include "platform/system/device_profile.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
+#include "platform/system/url_opener.h"
 #include "platform/ui/backend_headless.h"
 #include "platform/ui/backend_window.h"
 #include "platform/ui/tree_dump.h"
@@ -32,6 +44,14 @@ void changeState(sys::Application& application, app::script::AppState state) {
         case app::script::AppState::Background: application.enterBackground(); break;
         case app::script::AppState::Foreground: application.enterForeground(); break;
         case app::script::AppState::Active: application.becomeActive(); break;
+    }
+}
+
+// What the user answers when asked, and, once asked, a change made later in the system settings.
+void setPermission(capture::CameraSystem& cameras, capture::MediaType type, bool grant) {
+    cameras.setAnswerWhenAsked(type, grant);
+    if (cameras.authorizationStatus(type) != capture::Authorization::NotDetermined) {
+        cameras.setAuthorizationStatus(type, grant ? capture::Authorization::Authorized : capture::Authorization::Denied);
     }
 }
 
@@ -79,6 +99,28 @@ int run(const app::CommandLine& options) {
         return std::make_shared<core::ThreadQueue>(label);
     });
     sensors::MotionScope motionScope(motion);
+    // The camera, the queues and the photo library outlive the window and the screens it holds.
+    capture::Error cameraError;
+    std::shared_ptr<capture::CameraSystem> cameras = capture::makeCameraSystem(
+        loop, options.camera, profile->cameraCatalogue, nullptr, cameraError);
+    if (!cameras) {
+        std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
+        return 1;
+    }
+    // Headless runs stay on the main loop and in virtual time; the window uses real threads.
+    auto makeQueue = [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
+        if (headless) return std::make_shared<core::LoopQueue>(loop, label);
+        return std::make_shared<core::ThreadQueue>(label);
+    };
+    const std::shared_ptr<core::SerialQueue> photoQueue = makeQueue("photo library");
+    const sys::Sandbox& box = sys::currentSandbox();
+    photos::LibraryConfig libraryConfig;
+    libraryConfig.folder = box.photoLibrary;
+    libraryConfig.indexFile = box.photoIndex / "index.sqlite";
+    std::shared_ptr<photos::Library> photoLibrary = photos::Library::open(libraryConfig, *photoQueue, clock);
+
+    // Location fixes come from the script (or nowhere); the screens' location services hold on to it.
+    sensors::LocationSystem locationSystem(loop);
     ui::Window window(profile->screenSize, options.scale);
 
     std::unique_ptr<ui::Backend> backend;
@@ -104,8 +146,28 @@ int run(const app::CommandLine& options) {
         }
     }
 
+    // The analytics log and the remote switches are the services' common core.
+    AppServices::configure(loop);
+    camera::CameraServices services{
+        .loop = loop,
+        .center = core::NotificationCenter::defaultCenter(),
+        .application = application,
+        .cameraSystem = cameras,
+        .audioSession = std::make_shared<capture::AudioSession>(loop),
+        .photoLibrary = photoLibrary,
+        .soundPlayer = std::make_shared<media::SoundPlayer>(options.headless ? media::SoundPlayer::Output::Silent
+                                                                             : media::SoundPlayer::Output::Audio),
+        .urlOpener = sys::urlOpener(),
+        .deviceProfile = *profile,
+        .makeSerialQueue = makeQueue,
+        .makeLocationService = [&locationSystem] { return std::make_shared<camera::GpsLocationService>(locationSystem); },
+        .logEvent = [](std::string_view event) { AppServices::logEvent(event); },
+        .remoteConfig = AppServices::remoteConfig(),
+        .takeAppGroupMode = [] { return takeLaunchMode(*appGroupDefaults()).value_or(std::string()); },
+    };
+
     application.launch();
-    window.setRootViewController(app::makeRootViewController());
+    window.setRootViewController(app::makeRootViewController(std::move(services)));
     loop.runPending();
 
     int exitCode = 0;
@@ -117,6 +179,15 @@ int run(const app::CommandLine& options) {
             app::ScriptHooks hooks;
             hooks.appState = [&application](app::script::AppState s) { changeState(application, s); };
             hooks.orientation = [&motion](int n) { motion.setOrientation(static_cast<sensors::DeviceOrientation>(n)); };
+            hooks.location = [&locationSystem](double latitude, double longitude, double altitude) {
+                locationSystem.setFixedPosition({latitude, longitude, altitude, 5.0});
+            };
+            hooks.locationOff = [&locationSystem] { locationSystem.setNoSource(); };
+            hooks.permission = [&cameras, &locationSystem](app::script::Service service, bool grant) {
+                if (service == app::script::Service::Camera) setPermission(*cameras, capture::MediaType::Video, grant);
+                if (service == app::script::Service::Microphone) setPermission(*cameras, capture::MediaType::Audio, grant);
+                if (service == app::script::Service::Location) locationSystem.setPermission(grant);
+            };
             result = app::ScriptRunner(*backend, std::move(hooks)).run(script);
         }
         if (result.exitCode != 0) {
@@ -132,6 +203,7 @@ int run(const app::CommandLine& options) {
         backend->runUntilQuit();
     }
     application.terminate();
+    AppServices::reset();
     return exitCode;
 }
 

@@ -45,33 +45,33 @@ struct CameraServices {
     // Application-state notifications and the capture session's notifications.
     core::NotificationCenter& center;
     sys::Application& application;
-    std::shared_ptr<capture::CameraSystem> cameraSystem;
-    std::shared_ptr<capture::AudioSession> audioSession;
+    std::shared_ptr<capture::CameraSystem> cameraSystem{};
+    std::shared_ptr<capture::AudioSession> audioSession{};
     // Null until the photo-library owner wires it.
-    std::shared_ptr<photos::Library> photoLibrary;
-    std::shared_ptr<media::SoundPlayer> soundPlayer;
-    std::shared_ptr<sys::UrlOpener> urlOpener;
-    sys::DeviceProfile deviceProfile;
+    std::shared_ptr<photos::Library> photoLibrary{};
+    std::shared_ptr<media::SoundPlayer> soundPlayer{};
+    std::shared_ptr<sys::UrlOpener> urlOpener{};
+    sys::DeviceProfile deviceProfile{};
 
     // The "session queue": a thread in the window, a LoopQueue headless, a ManualQueue in tests.
-    std::function<std::shared_ptr<core::SerialQueue>(const std::string& label)> makeSerialQueue;
+    std::function<std::shared_ptr<core::SerialQueue>(const std::string& label)> makeSerialQueue{};
 
     // ---- seams for services other parts of the program provide; each may be left empty.
     // A new location service (the screen's gpsInfo).
-    std::function<std::shared_ptr<LocationService>()> makeLocationService;
+    std::function<std::shared_ptr<LocationService>()> makeLocationService{};
     // Named analytics event ("User_AppDisp_Start").
-    std::function<void(std::string_view event)> logEvent;
+    std::function<void(std::string_view event)> logEvent{};
     // The shared remote configuration client (defaults from the bundle, then a fetch).
-    std::shared_ptr<services::RemoteConfig> remoteConfig;
+    std::shared_ptr<services::RemoteConfig> remoteConfig{};
     // The launch mode a widget left in the app-group store ("photo", "video" or empty), read and
     // cleared in one go.
-    std::function<std::string()> takeAppGroupMode;
+    std::function<std::string()> takeAppGroupMode{};
     // The home-screen quick actions.
-    std::function<void(const std::vector<ShortcutItem>&)> setShortcutItems;
+    std::function<void(const std::vector<ShortcutItem>&)> setShortcutItems{};
     // The library browser; the camera screen shows a placeholder screen when empty.
-    std::function<std::shared_ptr<CameraRollScreen>()> makeCameraRollController;
+    std::function<std::shared_ptr<CameraRollScreen>()> makeCameraRollController{};
     // Free space in GiB; the shared utility when empty.
-    std::function<double()> freeDiskGiB;
+    std::function<double()> freeDiskGiB{};
     // The motion sensors (device motion for the focus lock); none when empty.
     std::shared_ptr<sensors::MotionSystem> motionSystem{};
     // The orientation reader the screen polls; MotionOrientation::sharedInstance() when empty.
