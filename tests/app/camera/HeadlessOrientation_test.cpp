@@ -1,0 +1,143 @@
+// The built program in headless runs: a device turned by the script turns the controls, and the
+// mode chooser switches photo to video 0.1 s after the choice with the change cover up meanwhile.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = fs::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
+
+class HeadlessOrientationTest : public ::testing::Test {
+protected:
+    HeadlessOrientationTest() {
+        std::string pattern = (fs::temp_directory_path() / "tarvo-orient-XXXXXX").string();
+        home_ = ::mkdtemp(pattern.data());
+        fs::create_directories(home_ / "Library/Preferences");
+        // Photo mode, and the first-run tutorial already seen.
+        std::ofstream(home_ / "Library/Preferences/TarvoCameraHD.json") << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})";
+    }
+    ~HeadlessOrientationTest() override {
+        std::error_code ec;
+        fs::remove_all(home_, ec);
+    }
+
+    // Runs the script with --print-tree; the tree's output goes to tree.json.
+    int run(const std::string& script) {
+        std::ofstream(home_ / "run.script") << script;
+        const std::string out = (home_ / "tree.json").string();
+        std::vector<std::string> args = {kProgram.string(), "--headless", "--lang", "en", "--home", home_.string(),
+                                         "--script", (home_ / "run.script").string(), "--print-tree"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    nlohmann::json tree() const { return nlohmann::json::parse(std::ifstream(home_ / "tree.json")); }
+
+    static const nlohmann::json* find(const nlohmann::json& v, const std::string& id) {
+        if (v.value("identifier", "") == id) return &v;
+        if (v.contains("subviews")) {
+            for (const auto& s : v["subviews"]) {
+                if (const auto* f = find(s, id)) return f;
+            }
+        }
+        return nullptr;
+    }
+
+    long cameraPosi() const {
+        const auto settings = nlohmann::json::parse(std::ifstream(home_ / "Library/Preferences/TarvoCameraHD.json"));
+        return settings.value("KEY_CameraPosi", -1L);
+    }
+
+    fs::path home_;
+};
+
+TEST_F(HeadlessOrientationTest, LandscapeLeftTurnsTheControlsAQuarter) {
+    ASSERT_TRUE(fs::exists(kProgram));
+    ASSERT_EQ(run("wait 1\norientation 3\nwait 0.5\nscreenshot " + (home_ / "turned.png").string() + "\nquit\n"), 0);
+    const auto t = tree();
+    for (const char* id : {"uiButtonRec", "uiButtonAeLock", "uiNewImageBaseView"}) {
+        const auto* v = find(t["root"], id);
+        ASSERT_NE(v, nullptr) << id;
+        ASSERT_TRUE(v->contains("rotation")) << id;
+        EXPECT_NEAR((*v)["rotation"].get<double>(), 1.571, 1e-3) << id;
+    }
+    // Nothing else turns.
+    for (const char* id : {"uiButtonPosiChange", "uiButtonSetting", "uiSliderZoom"}) {
+        const auto* v = find(t["root"], id);
+        ASSERT_NE(v, nullptr) << id;
+        EXPECT_FALSE(v->contains("rotation")) << id;
+    }
+    EXPECT_TRUE(fs::exists(home_ / "turned.png"));
+}
+
+TEST_F(HeadlessOrientationTest, FaceUpAfterLandscapeKeepsTheTurnAndPortraitUndoesIt) {
+    ASSERT_EQ(run("wait 1\norientation 4\nwait 0.5\norientation 5\nwait 0.5\nquit\n"), 0);
+    const auto landscape = tree();
+    const auto* rec = find(landscape["root"], "uiButtonRec");
+    ASSERT_NE(rec, nullptr);
+    EXPECT_NEAR(rec->value("rotation", 0.0), 4.712, 1e-3);
+
+    ASSERT_EQ(run("wait 1\norientation 2\nwait 0.5\norientation 1\nwait 0.5\nquit\n"), 0);
+    const auto portrait = tree();
+    rec = find(portrait["root"], "uiButtonRec");
+    ASSERT_NE(rec, nullptr);
+    EXPECT_FALSE(rec->contains("rotation"));
+}
+
+TEST_F(HeadlessOrientationTest, VideoChoiceSwitchesAfterATenthWithTheCoverUp) {
+    const std::string choose = "wait 1\ntap-view uiButtonPosiChange\nwait 0.1\ntap-view posiVideo\n";
+    // 0.05 s after the choice: the chooser is gone, the cover is up, the mode is still photo.
+    ASSERT_EQ(run(choose + "wait 0.05\nquit\n"), 0);
+    auto t = tree();
+    EXPECT_EQ(find(t["root"], "positionChangeView"), nullptr);
+    const auto* cover = find(t["root"], "uiMovieChangeView");
+    ASSERT_NE(cover, nullptr);
+    EXPECT_DOUBLE_EQ((*cover)["alpha"].get<double>(), 1.0);
+    EXPECT_EQ(cameraPosi(), 1);
+
+    // 0.1 s after the choice: video.
+    ASSERT_EQ(run(choose + "wait 0.1\nquit\n"), 0);
+    EXPECT_EQ(cameraPosi(), 0);
+}
+
+TEST_F(HeadlessOrientationTest, TheCurrentModeIsDimmedAndDoesNothing) {
+    ASSERT_EQ(run("wait 1\ntap-view uiButtonPosiChange\nwait 0.1\ntap-view posiPhoto\nwait 0.5\nquit\n"), 0);
+    const auto t = tree();
+    const auto* chooser = find(t["root"], "positionChangeView");
+    ASSERT_NE(chooser, nullptr) << "still open";
+    const auto& f = (*chooser)["frame"];
+    EXPECT_DOUBLE_EQ(f[1].get<double>(), 50.0);
+    EXPECT_DOUBLE_EQ(f[3].get<double>(), 728.0);
+    const auto* photo = find(t["root"], "posiPhoto");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_DOUBLE_EQ((*photo)["alpha"].get<double>(), 0.5);
+    EXPECT_EQ(cameraPosi(), 1);
+}
+
+}  // namespace
