@@ -100,6 +100,8 @@ void ViewController::subShutterShot() {
     if (unsavedPhotoLeftOver()) return;
     shutter.b_ShutterClickFlg = true;
     shutter.b_ShutterNextNGFlg = true;
+    library.b_NewImageChangeFlg = true;
+    subNewImageBlack();
     subSoundPlayPhoto(false);
     subShutterViewDisp();
 }
