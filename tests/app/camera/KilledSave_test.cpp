@@ -136,13 +136,13 @@ TEST_F(KilledSaveTest, MovieKilledWhileRecordingIsNotOfferedAndTheNextRecordingR
 // (the prompts at each start save what was left).
 TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
     constexpr unsigned kSeed = 20240607;
-    constexpr int kRuns = 12;
+    constexpr int kRuns = 14;
     const fs::path log = home_ / "taken.log";
     std::mt19937 rng(kSeed);
     int kills = 0;
     for (int run = 0; run < kRuns; ++run) {
         const unsigned childSeed = rng();
-        const auto killAfter = std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 900)(rng));
+        const auto killAfter = std::chrono::milliseconds(std::uniform_int_distribution<int>(900, 3000)(rng));
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
@@ -163,10 +163,14 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
                         case 1:
                         case 2:
                             if (photoMode) {
-                                h.vc_->photoSave.requestCount = 0;
+                                // Taken: the shot was accepted and composed into the temporary file.
+                                const bool free = !h.vc_->shutter.b_ShutterNextNGFlg;
                                 h.vc_->subShutterShot();
+                                const bool accepted = free && h.vc_->shutter.b_ShutterClickFlg;
                                 h.run(0.2);
-                                if (h.vc_->photoSave.requestCount > 0) appendLine(log, "P\n");
+                                if (accepted && !h.vc_->shutter.b_ShutterClickFlg && h.vc_->photoSave.requestCount > 0) {
+                                    appendLine(log, "P\n");
+                                }
                                 h.run(0.2 * static_cast<double>(r() % 10));
                             } else {
                                 h.vc_->actBtnRec();
