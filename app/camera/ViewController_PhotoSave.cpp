@@ -60,6 +60,7 @@ void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool
     if (attempt >= kPhotoSaveRetries) {
         // Given up: the photo stays in the temporary file for the recovery prompt.
         vc.shutter.b_ShutterNextNGFlg = false;
+        vc.subNewImageSaveFailed();
         vc.subPhotosNonMsg();
         return;
     }
@@ -106,6 +107,7 @@ void ViewController::subPhotoSave(const media::Image& frame) {
         // rather than after six requests that cannot succeed.
         shutter.i_PhotoRecCnt = std::max(0, shutter.i_PhotoRecCnt - 1);
         shutter.b_ShutterNextNGFlg = false;
+        subNewImageSaveFailed();
         subPhotoWriteErrorMsg();
         return;
     }

@@ -328,7 +328,11 @@ void ViewController::subNewVideoSaveEnd() {
     // A start the output refused never sent the start message that enables the button.
     if (!video.startConfirmed && controls.uiButtonRec) controls.uiButtonRec->setEnabled(true);
     // Alerts wait their turn, so the error follows the stop message.
-    if (video.i_VideoSaveError != VideoSaveOK) subVideoRecordingErrorMsg(video.i_VideoSaveError);
+    if (video.i_VideoSaveError != VideoSaveOK) {
+        // No asset is coming to end the dimmed thumbnail.
+        subNewImageSaveFailed();
+        subVideoRecordingErrorMsg(video.i_VideoSaveError);
+    }
     video.finishHadError = false;
     video.b_RecNowProc = false;
 }

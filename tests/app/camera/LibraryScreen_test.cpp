@@ -87,6 +87,37 @@ TEST_F(LibraryScreenTest, FinallyFailedSaveLightsTheThumbnailAgain) {
     EXPECT_TRUE(vc_->subNewImageViewTapCheck());
 }
 
+TEST_F(LibraryScreenTest, PhotoWhoseRequestsAllFailLeavesTheThumbnailLitAndOpen) {
+    addPhoto();
+    SettingFile::setSettingCameraPosi(CameraPosiPhoto);
+    showScreen();
+    library_->failNextRequests(6);
+    vc_->subShutterShot();
+    run(0.2);
+    EXPECT_DOUBLE_EQ(thumb().alpha(), 0.4);
+    EXPECT_FALSE(vc_->subNewImageViewTapCheck());
+    run(10.0);
+    EXPECT_EQ(frontMessage(), app::localized("Photos_Non_Msg"));
+    EXPECT_DOUBLE_EQ(thumb().alpha(), 1.0);
+    EXPECT_TRUE(vc_->subNewImageViewTapCheck());
+}
+
+TEST_F(LibraryScreenTest, MovieWhoseRequestsAllFailLeavesTheThumbnailLitAndOpen) {
+    addPhoto();
+    SettingFile::setSettingCameraPosi(CameraPosiVideo);
+    showScreen();
+    library_->failNextRequests(5);
+    vc_->actBtnRec();
+    run(1.0);
+    vc_->actBtnRec();
+    run(0.1);
+    EXPECT_DOUBLE_EQ(thumb().alpha(), 0.4);
+    run(5.0);
+    EXPECT_FALSE(vc_->video.b_RecNowProc);
+    EXPECT_DOUBLE_EQ(thumb().alpha(), 1.0);
+    EXPECT_TRUE(vc_->subNewImageViewTapCheck());
+}
+
 TEST_F(LibraryScreenTest, ObserverGoesWithTheScreen) {
     showScreen();
     EXPECT_TRUE(vc_->library.photoLibraryObserver.isActive());
