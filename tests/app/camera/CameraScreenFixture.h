@@ -28,6 +28,8 @@ namespace camera::testing {
 class CameraScreenFixture : public SettingsFixture {
 protected:
     ~CameraScreenFixture() override {
+        // A presentation still in its transition keeps its controllers alive until it ends.
+        loop.runFor(1.0);
         window.reset();
         vc.reset();
     }

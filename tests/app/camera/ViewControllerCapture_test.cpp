@@ -164,6 +164,7 @@ TEST_F(CameraCaptureTest, MicrophoneRules) {
         ASSERT_TRUE(vc->capture.videoInput);
         EXPECT_EQ(vc->capture.i_VideoMic, 1);
         EXPECT_EQ(vc->capture.audioInput != nullptr, c.expectAudio);
+        loop.runFor(1.0);
         window.reset();
         vc.reset();
     }

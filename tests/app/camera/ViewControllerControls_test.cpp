@@ -28,6 +28,8 @@ TEST_F(CameraControlsTest, EveryControlIsNamedAndPlacedByTheLayout) {
             EXPECT_NEAR(v->frame().size.height, frame.size.height, 1e-9);
         }
         EXPECT_EQ(vc->controls.i_OperationView_height, pad ? 140 : 80);
+        // Let the first-run tutorial's presentation end before the screen goes.
+        loop.runFor(1.0);
         window.reset();
         vc.reset();
     }
