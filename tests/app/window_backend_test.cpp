@@ -1,5 +1,6 @@
 // The SDL window shows the same picture as a headless run of the same script. Runs the program
 // in a real window under its own Xvfb (through xvfb-run); skipped where xvfb-run is missing.
+// A fresh home opens on the first-run page, which holds still, unlike the live preview.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -53,19 +54,21 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     fs::create_directories(dir);
     const fs::path script = dir / "run.script";
     {
-        std::ofstream(script) << "wait 0.3\nscreenshot " << (dir / "window.png").string() << "\nquit\n";
+        std::ofstream(script) << "wait 1.0\nscreenshot " << (dir / "window.png").string() << "\nquit\n";
     }
-    const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en", "--home",
-                                             (dir / "home").string()};
+    // Each run gets a fresh home: the first run marks the first-run page as seen.
+    const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en"};
     std::vector<std::string> windowed = {"xvfb-run", "-a", "-s", "-screen 0 800x1000x24", app.string()};
     windowed.insert(windowed.end(), common.begin(), common.end());
+    windowed.insert(windowed.end(), {"--home", (dir / "home-window").string()});
     ASSERT_EQ(runProgram(windowed), 0);
 
     {
-        std::ofstream(script) << "screenshot " << (dir / "headless.png").string() << "\nquit\n";
+        std::ofstream(script) << "wait 1.0\nscreenshot " << (dir / "headless.png").string() << "\nquit\n";
     }
     std::vector<std::string> headless = {app.string(), "--headless"};
     headless.insert(headless.end(), common.begin(), common.end());
+    headless.insert(headless.end(), {"--home", (dir / "home-headless").string()});
     ASSERT_EQ(runProgram(headless), 0);
 
     media::Image a = ui::readPng((dir / "window.png").string());
@@ -81,7 +84,7 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
         }
     }
     EXPECT_EQ(different, 0);
-    // Not just two black pictures: the title is on both.
+    // Not just two black pictures: the first-run page's title is on both.
     int bright = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
