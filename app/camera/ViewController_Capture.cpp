@@ -64,7 +64,12 @@ void ViewController::subInitCaptureDevice() {
     scheduleInputDeviceChange(setup.b_ToDayCenterStartFlg ? 1.5 : 0.2);
 }
 
-void ViewController::subInputDeviceChange() { subInputDeviceChangeSub(); }
+void ViewController::subInputDeviceChange() {
+    // A reconfiguration now makes one still waiting redundant: a quick action at launch would
+    // otherwise configure the session at once and again when the first delayed one comes due.
+    capture.pendingInputDeviceChange.cancel();
+    subInputDeviceChangeSub();
+}
 
 void ViewController::scheduleInputDeviceChange(double delay) {
     capture.pendingSwitchFromDev.reset();

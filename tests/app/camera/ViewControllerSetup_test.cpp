@@ -72,6 +72,12 @@ TEST_F(CameraSetupTest, SelfieQuickActionAtColdLaunchSwitchesToPhotoOnTheFront) 
     show();
     EXPECT_EQ(vc->setup.i_CameraDev, CameraDevFront);
     EXPECT_EQ(vc->setup.i_NowCameraPosi, CameraPosiPhoto);
+    // The switch configured the session at once; the first delayed configuration does not run again.
+    const capture::DeviceInput* configured = vc->capture.videoInput.get();
+    ASSERT_NE(configured, nullptr);
+    EXPECT_FALSE(vc->capture.pendingInputDeviceChange.isPending());
+    loop.runFor(2.0);
+    EXPECT_EQ(vc->capture.videoInput.get(), configured);
     settle();
     ASSERT_TRUE(vc->capture.captureDevice);
     EXPECT_EQ(vc->capture.captureDevice->position(), capture::Position::Front);
