@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/store/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

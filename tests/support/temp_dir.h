@@ -4,15 +4,23 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
+
+namespace test_support {
+
+// A fresh folder below the system temporary folder, its name starting with `prefix`.
+inline std::filesystem::path makeTempDir(std::string_view prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    return ::mkdtemp(pattern.data());
+}
+
+}  // namespace test_support
 
 // A fresh folder below the system temporary folder, removed with everything in it.
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tarvo-store-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
+    explicit TempDir(std::string_view prefix = "tarvo-test") : path_(test_support::makeTempDir(prefix)) {}
     ~TempDir() {
         std::error_code ec;
         std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
