@@ -183,10 +183,15 @@ int run(const app::CommandLine& options) {
                 locationSystem.setFixedPosition({latitude, longitude, altitude, 5.0});
             };
             hooks.locationOff = [&locationSystem] { locationSystem.setNoSource(); };
-            hooks.permission = [&cameras, &locationSystem](app::script::Service service, bool grant) {
+            hooks.permission = [&cameras, &locationSystem, &photoLibrary](app::script::Service service, bool grant) {
                 if (service == app::script::Service::Camera) setPermission(*cameras, capture::MediaType::Video, grant);
                 if (service == app::script::Service::Microphone) setPermission(*cameras, capture::MediaType::Audio, grant);
                 if (service == app::script::Service::Location) locationSystem.setPermission(grant);
+                if (service == app::script::Service::Photos && photoLibrary) {
+                    const auto status = grant ? photos::AuthorizationStatus::Authorized : photos::AuthorizationStatus::Denied;
+                    photoLibrary->setAuthorizationAnswer(status);
+                    photoLibrary->setAuthorizationStatusIfDetermined(status);
+                }
             };
             result = app::ScriptRunner(*backend, std::move(hooks)).run(script);
         }

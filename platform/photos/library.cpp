@@ -282,6 +282,11 @@ void Library::setAuthorizationAnswer(AuthorizationStatus answer) {
     impl_->answer = answer;
 }
 
+void Library::setAuthorizationStatusIfDetermined(AuthorizationStatus status) {
+    std::lock_guard lock(impl_->stateMutex);
+    if (impl_->status != AuthorizationStatus::NotDetermined) impl_->status = status;
+}
+
 void Library::performChanges(ChangeBlock block, Completion completion) {
     impl_->queue.async([impl = impl_, block = std::move(block), completion = std::move(completion)] {
         impl->perform(block, completion);

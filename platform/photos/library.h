@@ -61,6 +61,8 @@ public:
     // Asks the user when the status is not determined yet; the handler gets the resulting status.
     void requestAuthorization(std::function<void(AuthorizationStatus)> handler);
     void setAuthorizationAnswer(AuthorizationStatus answer);
+    // A change the user makes later in the system settings; no effect before the first question.
+    void setAuthorizationStatusIfDetermined(AuthorizationStatus status);
 
     // Runs `block` on the library's queue and commits what it asked for, all or nothing.
     void performChanges(ChangeBlock block, Completion completion);

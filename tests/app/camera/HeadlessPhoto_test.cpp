@@ -114,4 +114,14 @@ TEST_F(HeadlessPhotoTest, LandscapeShotWithGpsCarriesTheFix) {
     EXPECT_GT(skyness(img, 0, 0, w, h / 4), skyness(img, 0, 3 * h / 4, w, h) + 40);
 }
 
+TEST_F(HeadlessPhotoTest, RefusedLibraryKeepsThePhotoForRecovery) {
+    // The refusal is the answer given when the screen first asks, 0.2 s after start.
+    const std::string script = "permission photos deny\nwait 2\ntap-view uiButtonRec\nwait 6\nquit\n";
+    ASSERT_EQ(run(R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})", script), 0);
+    EXPECT_TRUE(photos().empty());
+    ASSERT_TRUE(fs::exists(home_ / "Documents/temp_Photo2.jpg"));
+    const auto t = tags(home_ / "Documents/temp_Photo2.jpg");
+    EXPECT_EQ(t.value("EXIF:DateTimeOriginal", "").size(), 19u);
+}
+
 }  // namespace
