@@ -107,6 +107,7 @@ int run(const app::CommandLine& options) {
         std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
         return 1;
     }
+    if (!cameraError.message.empty()) std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
     // Headless runs stay on the main loop and in virtual time; the window uses real threads.
     auto makeQueue = [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);

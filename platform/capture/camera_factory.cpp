@@ -10,8 +10,17 @@ std::unique_ptr<CameraSystem> makeCameraSystem(core::RunLoop& loop, const std::s
                                                Error& error) {
     static const std::string v4l2 = "v4l2:";
     if (spec == "synthetic") return SyntheticCameraSystem::load(loop, catalogue, error);
-    if (spec.compare(0, v4l2.size(), v4l2) == 0)
-        return V4l2CameraSystem::open(loop, spec.substr(v4l2.size()), std::move(microphone), error);
+    if (spec.compare(0, v4l2.size(), v4l2) == 0) {
+        const std::string path = spec.substr(v4l2.size());
+        if (!V4l2CameraSystem::isVideoNodePath(path)) {
+            error = {ErrorCode::DeviceNotFound, "not a video device: " + path};
+            return nullptr;
+        }
+        auto system = V4l2CameraSystem::open(loop, path, microphone, error);
+        // A webcam that is not plugged in is a missing camera, not a reason to refuse to start.
+        if (!system) return V4l2CameraSystem::withoutDevice(loop, std::move(microphone));
+        return system;
+    }
     error = {ErrorCode::DeviceNotFound, "unknown camera: " + spec};
     return nullptr;
 }

@@ -23,4 +23,9 @@ std::unique_ptr<V4l2CameraSystem> V4l2CameraSystem::open(core::RunLoop& loop, co
     return std::unique_ptr<V4l2CameraSystem>(new V4l2CameraSystem(loop, std::move(device), std::move(microphone)));
 }
 
+std::unique_ptr<V4l2CameraSystem> V4l2CameraSystem::withoutDevice(core::RunLoop& loop,
+                                                                 std::shared_ptr<AudioSource> microphone) {
+    return std::unique_ptr<V4l2CameraSystem>(new V4l2CameraSystem(loop, nullptr, std::move(microphone)));
+}
+
 }  // namespace capture

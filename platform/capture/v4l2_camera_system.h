@@ -15,8 +15,14 @@ public:
     static std::unique_ptr<V4l2CameraSystem> open(core::RunLoop& loop, const std::string& path,
                                                   std::shared_ptr<AudioSource> microphone, Error& error);
     static bool isVideoNodePath(const std::string& path);
+    // A system whose camera is missing (unplugged, or not there at all): it lists no devices, so
+    // the application reports the missing camera the way it reports any other.
+    static std::unique_ptr<V4l2CameraSystem> withoutDevice(core::RunLoop& loop, std::shared_ptr<AudioSource> microphone);
 
-    std::vector<std::shared_ptr<Device>> devices() const override { return {device_}; }
+    std::vector<std::shared_ptr<Device>> devices() const override {
+        if (!device_) return {};
+        return {device_};
+    }
     std::shared_ptr<AudioSource> defaultAudioDevice() override { return microphone_; }
 
 private:

@@ -157,10 +157,20 @@ TEST(V4l2Mapping, SensorControls) {
 TEST(V4l2Camera, MissingOrWrongNodeIsAnErrorNotACrash) {
     auto clock = std::make_shared<core::ManualClock>();
     core::RunLoop loop(clock);
-    for (const char* spec : {"v4l2:/dev/video987", "v4l2:/etc/passwd", "v4l2:/dev/video0/../null", "v4l2:", "webcam"}) {
+    for (const char* spec : {"v4l2:/etc/passwd", "v4l2:/dev/video0/../null", "v4l2:", "webcam"}) {
         Error error;
         EXPECT_FALSE(makeCameraSystem(loop, spec, "triple", nullptr, error)) << spec;
         EXPECT_TRUE(error) << spec;
+        EXPECT_FALSE(error.message.empty());
+    }
+    // A webcam node that is not there is a camera system without cameras: the application then
+    // reports the missing camera instead of refusing to start.
+    {
+        Error error;
+        auto missing = makeCameraSystem(loop, "v4l2:/dev/video987", "triple", nullptr, error);
+        ASSERT_TRUE(missing);
+        EXPECT_TRUE(missing->devices().empty());
+        EXPECT_TRUE(error);
         EXPECT_FALSE(error.message.empty());
     }
     Error error;
