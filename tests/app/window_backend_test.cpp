@@ -3,8 +3,6 @@
 // A fresh home opens on the first-run page, which holds still, unlike the live preview.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,23 +12,13 @@
 #include <vector>
 
 #include "platform/ui/renderer.h"
-
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-int runProgram(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using test_support::runProgram;
 
 bool haveXvfbRun() {
     const char* path = std::getenv("PATH");
@@ -48,7 +36,7 @@ bool haveXvfbRun() {
 
 TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
-    const fs::path app = fs::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
+    const fs::path app = test_support::tarvoProgram();
     ASSERT_TRUE(fs::exists(app)) << "build TarvoCameraHD first";
     const fs::path dir = fs::temp_directory_path() / ("tarvo_window_test_" + std::to_string(getpid()));
     fs::create_directories(dir);

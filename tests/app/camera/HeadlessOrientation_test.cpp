@@ -1,10 +1,6 @@
 // The built program in headless runs: a device turned by the script turns the controls, and the
 // mode chooser switches photo to video 0.1 s after the choice with the change cover up meanwhile.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,26 +10,21 @@
 
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
+const fs::path kProgram = test_support::tarvoProgram();
 
 class HeadlessOrientationTest : public ::testing::Test {
 protected:
     HeadlessOrientationTest() {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-orient-XXXXXX").string();
-        home_ = ::mkdtemp(pattern.data());
         fs::create_directories(home_ / "Library/Preferences");
         // Photo mode, and the first-run tutorial already seen.
         std::ofstream(home_ / "Library/Preferences/TarvoCameraHD.json") << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})";
-    }
-    ~HeadlessOrientationTest() override {
-        std::error_code ec;
-        fs::remove_all(home_, ec);
     }
 
     // Runs the script with --print-tree; the tree's output goes to tree.json.
@@ -42,19 +33,7 @@ protected:
         const std::string out = (home_ / "tree.json").string();
         std::vector<std::string> args = {kProgram.string(), "--headless", "--lang", "en", "--home", home_.string(),
                                          "--script", (home_ / "run.script").string(), "--print-tree"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return test_support::runProgramTo(args, out);
     }
 
     nlohmann::json tree() const { return nlohmann::json::parse(std::ifstream(home_ / "tree.json")); }
@@ -74,7 +53,8 @@ protected:
         return settings.value("KEY_CameraPosi", -1L);
     }
 
-    fs::path home_;
+    TempDir homeDir_{"tarvo-orient"};
+    const fs::path home_ = homeDir_.path();
 };
 
 TEST_F(HeadlessOrientationTest, LandscapeLeftTurnsTheControlsAQuarter) {

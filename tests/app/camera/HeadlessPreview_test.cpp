@@ -1,8 +1,5 @@
 // The built program in a headless run shows the live synthetic picture under the controls.
 #include <cairo.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -13,26 +10,15 @@
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace camera {
 namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kProgram = fs::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
-
-// Exit code of the program started from an argument vector (no shell); -1 when it did not run.
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-}
+const fs::path kProgram = test_support::tarvoProgram();
 
 // A PNG read with Cairo's own decoder, as 0x00RRGGBB words.
 struct Picture {
@@ -62,16 +48,8 @@ Picture readPng(const fs::path& file) {
 
 class HeadlessPreviewTest : public ::testing::Test {
 protected:
-    HeadlessPreviewTest() {
-        std::string pattern = (fs::temp_directory_path() / "tarvo-preview-XXXXXX").string();
-        home_ = ::mkdtemp(pattern.data());
-    }
-    ~HeadlessPreviewTest() override {
-        std::error_code ec;
-        fs::remove_all(home_, ec);
-    }
-
-    fs::path home_;
+    TempDir homeDir_{"tarvo-preview"};
+    const fs::path home_ = homeDir_.path();
 };
 
 TEST_F(HeadlessPreviewTest, ScreenshotShowsTheMovingPreview) {
@@ -87,8 +65,8 @@ TEST_F(HeadlessPreviewTest, ScreenshotShowsTheMovingPreview) {
                              "wait 0.5\n"
                              "screenshot " << second.string() << "\n"
                              "quit\n";
-    ASSERT_EQ(run({kProgram.string(), "--headless", "--device", "plain-phone", "--home", home_.string(), "--script",
-                   script.string()}),
+    ASSERT_EQ(test_support::runProgram({kProgram.string(), "--headless", "--device", "plain-phone", "--home",
+                                        home_.string(), "--script", script.string()}),
               0);
     const Picture a = readPng(first);
     const Picture b = readPng(second);

@@ -15,6 +15,7 @@
 #include "RecoveryScreenFixture.h"
 #include "platform/core/serial_queue.h"
 #include "platform/photos/library.h"
+#include "tests/support/run_program.h"
 
 namespace camera::testing {
 namespace {
@@ -36,26 +37,9 @@ protected:
                                          file.string()};
         if (!tree.empty()) {
             args.push_back("--print-tree");
-            return runArgvTo(args, tree);
+            return test_support::runProgramTo(args, tree);
         }
-        return runArgv(args);
-    }
-
-    // Runs with standard output into `out`.
-    static int runArgvTo(const std::vector<std::string>& args, const fs::path& out) {
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (spawned != 0) return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return test_support::runProgram(args);
     }
 
     std::size_t libraryImages() {
@@ -66,7 +50,7 @@ protected:
         return lib ? lib->assetCount(photos::MediaType::Image) : 0;
     }
 
-    const fs::path app_ = fs::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
+    const fs::path app_ = test_support::tarvoProgram();
     const fs::path home_ = makeTempHome();
 };
 

@@ -8,11 +8,12 @@
 #include <system_error>
 
 #include "VideoScreenFixture.h"
+#include "tests/support/run_program.h"
 
 namespace camera::videotest {
 namespace {
 
-const std::filesystem::path kProgram = std::filesystem::path(TARVO_BINARY_DIR) / "TarvoCameraHD";
+const std::filesystem::path kProgram = test_support::tarvoProgram();
 
 class HeadlessVideoTest : public ::testing::Test {
 protected:
@@ -31,7 +32,9 @@ protected:
     int runScript(const std::string& lines) {
         const std::filesystem::path script = home_ / "record.txt";
         std::ofstream(script) << lines;
-        return runArgv({kProgram.string(), "--headless", "--home", home_.string(), "--script", script.string()}).exitCode;
+        return test_support::runProgramCapture(
+                   {kProgram.string(), "--headless", "--home", home_.string(), "--script", script.string()})
+            .exitCode;
     }
 
     std::filesystem::path home_;

@@ -17,7 +17,7 @@ protected:
     std::vector<photos::Asset> assets() { return library_->fetchAssets().assets(); }
     void leavePhoto() { writeBytes(tempPhoto(), smallJpeg()); }
     void leaveMovie(bool finished) {
-        smallMovie(tempMovie());
+        ASSERT_TRUE(smallMovie(tempMovie()));
         SettingFile::setVideoCreateEnd(finished);
     }
     void becomeActiveAgain() {
@@ -146,8 +146,8 @@ TEST_F(RecoveryScreenTest, RepeatedChecksRaiseOnePrompt) {
 
 TEST_F(RecoveryScreenTest, MigrationKeepsBothMoviesWhenTheCurrentPathIsTaken) {
     showScreen();
-    smallMovie(sys::currentSandbox().tmp / "output_Moxelta.mov");
-    smallMovie(tempMovie());
+    ASSERT_TRUE(smallMovie(sys::currentSandbox().tmp / "output_Moxelta.mov"));
+    ASSERT_TRUE(smallMovie(tempMovie()));
     SettingFile::setVideoCreateEnd(true);
     vc_->subNewVideoRecoveryFileMove();
     EXPECT_FALSE(fs::exists(sys::currentSandbox().tmp / "output_Moxelta.mov"));
@@ -173,7 +173,7 @@ TEST_F(RecoveryScreenTest, MigrationKeepsBothMoviesWhenTheCurrentPathIsTaken) {
 TEST_F(RecoveryScreenTest, MigrationMovesTheOldMovieAndRemovesTheOldPhoto) {
     showScreen();
     const fs::path tmp = sys::currentSandbox().tmp;
-    smallMovie(tmp / "output_Moxelta.mov");
+    ASSERT_TRUE(smallMovie(tmp / "output_Moxelta.mov"));
     writeBytes(tmp / "temp_Photo.jpg", smallJpeg());
     vc_->subPhotoOldRecoveryRemove();
     vc_->subNewVideoRecoveryFileMove();
