@@ -143,14 +143,21 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
     for (int run = 0; run < kRuns; ++run) {
         const unsigned childSeed = rng();
         const auto killAfter = std::chrono::milliseconds(std::uniform_int_distribution<int>(900, 3000)(rng));
+        // The kill is timed from the moment the screen is up, so a slow start on a busy machine
+        // does not eat the time meant for shots.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) {
+            ::close(ready[0]);
             {
                 ScreenHarness h(home_, false);
                 std::mt19937 r(childSeed);
                 SettingFile::setSettingCameraPosi(static_cast<int>(r() % 2));
                 h.showScreen();
+                [[maybe_unused]] const auto n = ::write(ready[1], "r", 1);
+                ::close(ready[1]);
                 for (;;) {
                     answerAlerts(h);
                     h.library_->failNextRequests(static_cast<int>(r() % 7));
@@ -195,6 +202,10 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
             }
             _exit(0);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(ready[0], &byte, 1);
+        ::close(ready[0]);
         std::this_thread::sleep_for(killAfter);
         kill(pid, SIGKILL);
         int status = 0;
@@ -205,11 +216,12 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
 
     ScreenHarness h(home_, false);
     h.showScreen();
-    for (int i = 0; i < 20; ++i) {
+    // Each answer starts a save that takes its time; the next prompt comes once it has ended.
+    for (int i = 0; i < 40; ++i) {
         answerAlerts(h);
         h.vc_->subNewVideoRecovery();
         h.vc_->subPhotoRecovery();
-        h.run(0.1);
+        h.run(0.6);
         if (!h.frontAlert()) break;
     }
     const int photosTaken = countLines(log, 'P');
