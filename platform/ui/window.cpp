@@ -73,7 +73,6 @@ double Window::nowSeconds() const {
 std::shared_ptr<View> Window::hitTest(Point p) { return root_->hitTest(root_->pointFromSuperview(p)); }
 
 void Window::touchBegan(int id, Point p) {
-    const double t = nowSeconds();
     if (!seq_.active) {
         seq_ = Sequence{};
         seq_.active = true;
@@ -90,16 +89,25 @@ void Window::touchBegan(int id, Point p) {
         }
     }
     seq_.touches[id] = p;
+    dispatchTouch(id, p, &Control::touchBegan, &GestureRecognizer::touchBegan);
+}
+
+void Window::dispatchTouch(int id, Point p, void (Control::*toControl)(Point),
+                           void (GestureRecognizer::*toRecognizer)(int, Point, double)) {
+    const double t = nowSeconds();
     if (seq_.control) {
-        if (id == seq_.controlTouch) seq_.control->touchBegan(seq_.control->convertPointFrom(p, nullptr));
+        if (id != seq_.controlTouch) return;
+        const auto control = seq_.control;
+        (control.get()->*toControl)(control->convertPointFrom(p, nullptr));
         return;
     }
     if (seq_.winner) {
-        seq_.winner->touchBegan(id, p, t);
+        const auto winner = seq_.winner;
+        (winner.get()->*toRecognizer)(id, p, t);
         return;
     }
     for (const auto& r : std::vector(seq_.candidates)) {
-        r->touchBegan(id, p, t);
+        (r.get()->*toRecognizer)(id, p, t);
         if (r->hasRecognized()) {
             seq_.winner = r;
             break;
@@ -112,47 +120,13 @@ void Window::touchBegan(int id, Point p) {
 
 void Window::touchMoved(int id, Point p) {
     if (!seq_.active || !seq_.touches.count(id)) return;
-    const double t = nowSeconds();
     seq_.touches[id] = p;
-    if (seq_.control) {
-        if (id == seq_.controlTouch) seq_.control->touchMoved(seq_.control->convertPointFrom(p, nullptr));
-        return;
-    }
-    if (seq_.winner) {
-        seq_.winner->touchMoved(id, p, t);
-        return;
-    }
-    for (const auto& r : std::vector(seq_.candidates)) {
-        r->touchMoved(id, p, t);
-        if (r->hasRecognized()) {
-            seq_.winner = r;
-            break;
-        }
-    }
-    if (seq_.winner)
-        for (const auto& r : seq_.candidates)
-            if (r != seq_.winner) r->reset();
+    dispatchTouch(id, p, &Control::touchMoved, &GestureRecognizer::touchMoved);
 }
 
 void Window::touchEnded(int id, Point p) {
     if (!seq_.active || !seq_.touches.count(id)) return;
-    const double t = nowSeconds();
-    if (seq_.control) {
-        if (id == seq_.controlTouch) seq_.control->touchEnded(seq_.control->convertPointFrom(p, nullptr));
-    } else if (seq_.winner) {
-        seq_.winner->touchEnded(id, p, t);
-    } else {
-        for (const auto& r : std::vector(seq_.candidates)) {
-            r->touchEnded(id, p, t);
-            if (r->hasRecognized()) {
-                seq_.winner = r;
-                break;
-            }
-        }
-        if (seq_.winner)
-            for (const auto& r : seq_.candidates)
-                if (r != seq_.winner) r->reset();
-    }
+    dispatchTouch(id, p, &Control::touchEnded, &GestureRecognizer::touchEnded);
     seq_.touches.erase(id);
     if (seq_.touches.empty()) endSequence();
 }

@@ -64,6 +64,10 @@ private:
     // A presented controller's view: below `below` when given, else below the alerts.
     void insertControllerView(const std::shared_ptr<View>& v, const View* below);
     void endSequence();
+    // Hands one phase of a touch to the sequence's control, to the recogniser that won the
+    // sequence, or to every candidate until one recognises (the others then start over).
+    void dispatchTouch(int id, Point p, void (Control::*toControl)(Point),
+                       void (GestureRecognizer::*toRecognizer)(int, Point, double));
 
     Size size_;
     double scale_;
