@@ -35,6 +35,14 @@ struct Session::State {
     void postEvent(const char* name, Error error = {}) {
         center.post(name, SessionEvent{owner, std::move(error)});
     }
+
+    // The outputs while run `gen` is still the one streaming; nothing once it was stopped or
+    // replaced. The lock is held only for the copy, so outputs may call back into the session.
+    std::optional<std::vector<std::shared_ptr<Output>>> outputsOfRun(std::uint64_t gen) {
+        std::lock_guard l(mutex);
+        if (!running || generation.load() != gen) return std::nullopt;
+        return outputs;
+    }
 };
 
 namespace {
@@ -317,13 +325,9 @@ void Session::startStreamLocked() {
             st->loop.post([weak, gen, buffer = std::move(buffer)] {
                 auto s2 = weak.lock();
                 if (!s2) return;
-                std::vector<std::shared_ptr<Output>> outs;
-                {
-                    std::lock_guard l(s2->mutex);
-                    if (!s2->running || s2->generation.load() != gen) return;
-                    outs = s2->outputs;
-                }
-                for (const auto& o : outs) o->sessionDidDeliverAudio(buffer);
+                const auto outs = s2->outputsOfRun(gen);
+                if (!outs) return;
+                for (const auto& o : *outs) o->sessionDidDeliverAudio(buffer);
             });
         });
         // A microphone that will not start leaves the session running without sound.
@@ -334,13 +338,9 @@ void Session::startStreamLocked() {
     s.loop.post([weak, gen] {
         auto s2 = weak.lock();
         if (!s2) return;
-        std::vector<std::shared_ptr<Output>> outs;
-        {
-            std::lock_guard l(s2->mutex);
-            if (!s2->running || s2->generation.load() != gen) return;
-            outs = s2->outputs;
-        }
-        for (const auto& o : outs) o->sessionDidStart();
+        const auto outs = s2->outputsOfRun(gen);
+        if (!outs) return;
+        for (const auto& o : *outs) o->sessionDidStart();
         s2->postEvent(kSessionDidStartRunning);
     });
 }
