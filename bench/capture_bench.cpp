@@ -10,15 +10,23 @@
 
 namespace {
 
+// The synthetic scene at the benchmark's width and height, and the frame it is drawn into.
+struct SceneFrame {
+    explicit SceneFrame(const benchmark::State& state)
+        : img(media::Image::create(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+        scene.width = img.width();
+        scene.height = img.height();
+    }
+    capture::SceneRenderer renderer;
+    capture::SceneState scene;
+    media::Image img;
+};
+
 // One synthetic frame with the scene changing every frame (the zoom moves), so the whole picture
 // is drawn each time: the worst case of a ramp.
 void BM_SyntheticFrameFullRedraw(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    capture::SceneRenderer renderer;
-    capture::SceneState scene;
-    scene.width = w;
-    scene.height = h;
-    media::Image img = media::Image::create(w, h);
+    SceneFrame f(state);
+    auto& [renderer, scene, img] = f;
     std::uint64_t index = 0;
     for (auto _ : state) {
         scene.zoomFactor = 1.0 + static_cast<double>(index % 100) / 100.0;
@@ -33,12 +41,8 @@ BENCHMARK(BM_SyntheticFrameFullRedraw)->Args({3840, 2160})->Args({4032, 3024})->
 
 // A still scene: only the frame code and the moving marker are redrawn.
 void BM_SyntheticFrameStillScene(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    capture::SceneRenderer renderer;
-    capture::SceneState scene;
-    scene.width = w;
-    scene.height = h;
-    media::Image img = media::Image::create(w, h);
+    SceneFrame f(state);
+    auto& [renderer, scene, img] = f;
     renderer.render(img, scene, 0, false);
     std::uint64_t index = 1;
     for (auto _ : state) {
