@@ -60,14 +60,16 @@ inline int runProgramTo(const std::vector<std::string>& args, const std::filesys
     return detail::waitForExit(pid);
 }
 
-// The exit code and what the program wrote to its standard output.
-inline RunResult runProgramCapture(const std::vector<std::string>& args) {
+// The exit code and what the program wrote to its standard output; its error output is thrown
+// away when `quiet`.
+inline RunResult runProgramCapture(const std::vector<std::string>& args, bool quiet = false) {
     RunResult result;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const pid_t pid = detail::spawn(args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
