@@ -10,8 +10,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 printf '%-10s %8s %14s %14s\n' size frames "ours x_rt" "ffmpeg x_rt"
-for spec in 1920x1080:150 3840x2160:60; do
-  size=${spec%:*}; count=${spec#*:}; w=${size%x*}; h=${size#*x}
+for job in 1920x1080:150 3840x2160:60; do
+  size=${job%:*}; count=${job#*:}; w=${size%x*}; h=${size#*x}
   "$BENCH" --raw-frames="$tmp/frames.bgra" --size="$size" --count="$count"
   cat "$tmp/frames.bgra" > /dev/null   # read once so both runs start from the page cache
   "$BENCH" --benchmark_filter="BM_EncodeThroughput/$w/$h/" --benchmark_format=json > "$tmp/ours.json"

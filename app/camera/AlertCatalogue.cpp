@@ -61,10 +61,10 @@ bool openApplicationSettings(const std::shared_ptr<sys::UrlOpener>& opener) {
 
 ui::Alert makeAlert(AlertId id, const std::shared_ptr<sys::UrlOpener>& opener,
                     std::function<void(AlertButtonRole)> onButton) {
-    const AlertSpec& spec = alertSpec(id);
+    const AlertSpec& entry = alertSpec(id);
     auto text = [](const std::string& key) { return key.empty() ? std::string() : app::localized(key); };
-    ui::Alert alert(text(spec.titleKey), text(spec.messageKey));
-    for (const AlertButtonSpec& button : spec.buttons) {
+    ui::Alert alert(text(entry.titleKey), text(entry.messageKey));
+    for (const AlertButtonSpec& button : entry.buttons) {
         std::function<void()> handler;
         switch (button.role) {
             case Role::Close: break;

@@ -5,13 +5,13 @@
 
 namespace capture {
 
-std::unique_ptr<CameraSystem> makeCameraSystem(core::RunLoop& loop, const std::string& spec,
+std::unique_ptr<CameraSystem> makeCameraSystem(core::RunLoop& loop, const std::string& name,
                                                const std::string& catalogue, std::shared_ptr<AudioSource> microphone,
                                                Error& error) {
     static const std::string v4l2 = "v4l2:";
-    if (spec == "synthetic") return SyntheticCameraSystem::load(loop, catalogue, error);
-    if (spec.compare(0, v4l2.size(), v4l2) == 0) {
-        const std::string path = spec.substr(v4l2.size());
+    if (name == "synthetic") return SyntheticCameraSystem::load(loop, catalogue, error);
+    if (name.compare(0, v4l2.size(), v4l2) == 0) {
+        const std::string path = name.substr(v4l2.size());
         if (!V4l2CameraSystem::isVideoNodePath(path)) {
             error = {ErrorCode::DeviceNotFound, "not a video device: " + path};
             return nullptr;
@@ -21,7 +21,7 @@ std::unique_ptr<CameraSystem> makeCameraSystem(core::RunLoop& loop, const std::s
         if (!system) return V4l2CameraSystem::withoutDevice(loop, std::move(microphone));
         return system;
     }
-    error = {ErrorCode::DeviceNotFound, "unknown camera: " + spec};
+    error = {ErrorCode::DeviceNotFound, "unknown camera: " + name};
     return nullptr;
 }
 

@@ -74,7 +74,7 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
             return;
         }
         if (!closed && !delays.empty()) {
-            const DelaySpec spec = delays.front();
+            const DelaySpec delay = delays.front();
             delays.pop_front();
             auto pending = std::make_shared<PendingDelivery>();
             pending->task = std::move(task);
@@ -83,7 +83,7 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
             lock.unlock();
             std::weak_ptr<PendingDelivery> weak = pending;
             core::SerialQueue* q = &queue;
-            auto timer = spec.loop->postAfter(spec.seconds, [weak, q] {
+            auto timer = delay.loop->postAfter(delay.seconds, [weak, q] {
                 if (auto p = weak.lock(); p && !p->taken.exchange(true)) q->async(std::move(p->task));
             });
             std::lock_guard relock(stateMutex);

@@ -62,10 +62,10 @@ protected:
 
 TEST_P(AlertCatalogueTest, KeysButtonsAndStylesAsListed) {
     for (const CatalogueRow& row : catalogue()) {
-        const AlertSpec& spec = alertSpec(row.id);
-        EXPECT_EQ(spec.titleKey, row.title);
-        EXPECT_EQ(spec.messageKey, row.message);
-        ASSERT_EQ(spec.buttons.size(), row.buttons.size()) << row.message;
+        const AlertSpec& entry = alertSpec(row.id);
+        EXPECT_EQ(entry.titleKey, row.title);
+        EXPECT_EQ(entry.messageKey, row.message);
+        ASSERT_EQ(entry.buttons.size(), row.buttons.size()) << row.message;
 
         const ui::Alert alert = makeAlert(row.id, std::make_shared<sys::RecordingUrlOpener>(), [](Role) {});
         EXPECT_EQ(alert.title, std::string(row.title).empty() ? "" : app::localized(row.title));
@@ -73,7 +73,7 @@ TEST_P(AlertCatalogueTest, KeysButtonsAndStylesAsListed) {
         ASSERT_EQ(alert.actions.size(), row.buttons.size());
         for (std::size_t i = 0; i < row.buttons.size(); ++i) {
             const ButtonRow& b = row.buttons[i];
-            EXPECT_EQ(spec.buttons[i].role, b.role) << row.message << " button " << i;
+            EXPECT_EQ(entry.buttons[i].role, b.role) << row.message << " button " << i;
             EXPECT_EQ(alert.actions[i].style, b.style) << row.message << " button " << i;
             EXPECT_EQ(alert.actions[i].title, b.lookedUp ? app::localized(b.title) : std::string(b.title))
                 << row.message << " button " << i;

@@ -157,10 +157,10 @@ TEST(V4l2Mapping, SensorControls) {
 TEST(V4l2Camera, MissingOrWrongNodeIsAnErrorNotACrash) {
     auto clock = std::make_shared<core::ManualClock>();
     core::RunLoop loop(clock);
-    for (const char* spec : {"v4l2:/etc/passwd", "v4l2:/dev/video0/../null", "v4l2:", "webcam"}) {
+    for (const char* cameraName : {"v4l2:/etc/passwd", "v4l2:/dev/video0/../null", "v4l2:", "webcam"}) {
         Error error;
-        EXPECT_FALSE(makeCameraSystem(loop, spec, "triple", nullptr, error)) << spec;
-        EXPECT_TRUE(error) << spec;
+        EXPECT_FALSE(makeCameraSystem(loop, cameraName, "triple", nullptr, error)) << cameraName;
+        EXPECT_TRUE(error) << cameraName;
         EXPECT_FALSE(error.message.empty());
     }
     // A webcam node that is not there is a camera system without cameras: the application then
