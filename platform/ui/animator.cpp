@@ -122,4 +122,9 @@ void animate(double duration, double delay, const std::function<void()>& changes
 
 int runningAnimationCount() { return static_cast<int>(running().size()); }
 
+void finishAllAnimations() {
+    const auto groups = running();
+    for (const auto& g : groups) finish(g, true, false);
+}
+
 }  // namespace ui

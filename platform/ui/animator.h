@@ -23,5 +23,8 @@ void animate(double duration, double delay, const std::function<void()>& changes
 
 // Number of animations whose completion has not run yet (backends redraw while it is not 0).
 int runningAnimationCount();
+// Ends every running animation at its final values and runs its completion at once. A window
+// going away calls it: a group and the views it animates hold each other until it ends.
+void finishAllAnimations();
 
 }  // namespace ui

@@ -109,9 +109,10 @@ bool ViewController::present(const std::shared_ptr<ViewController>& vc, bool ani
             animate(kTransitionSeconds, [&] { v->setFrame(home); });
         }
     }
-    auto self = shared_from_this();
-    transitionTask_ = later(animated ? kTransitionSeconds : 0, [self, vc, animated, completion = std::move(completion)] {
-        self->finishPresentation(vc, animated, completion);
+    // The task is held by this controller: a weak reference keeps it from holding its holder.
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    transitionTask_ = later(animated ? kTransitionSeconds : 0, [weak, vc, animated, completion = std::move(completion)] {
+        if (auto self = weak.lock()) self->finishPresentation(vc, animated, completion);
     });
     return true;
 }
@@ -152,9 +153,9 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
             animate(kTransitionSeconds, [&] { v->setFrame(f.offsetBy(0, f.height())); });
         }
     }
-    auto self = shared_from_this();
-    transitionTask_ = later(animated ? kTransitionSeconds : 0, [self, vc, animated, completion = std::move(completion)] {
-        self->finishDismissal(vc, animated, completion);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    transitionTask_ = later(animated ? kTransitionSeconds : 0, [weak, vc, animated, completion = std::move(completion)] {
+        if (auto self = weak.lock()) self->finishDismissal(vc, animated, completion);
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/run_loop.h"
+#include "platform/ui/animator.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/view_controller.h"
@@ -28,6 +29,7 @@ Window::Window(Size screenSize, double scale)
 }
 
 Window::~Window() {
+    finishAllAnimations();
     alerts_.reset();
     root_->window_ = nullptr;
     if (mainWindow() == this) mainWindow() = nullptr;

@@ -46,7 +46,10 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     }
     // Each run gets a fresh home: the first run marks the first-run page as seen.
     const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en"};
-    std::vector<std::string> windowed = {"xvfb-run", "-a", "-s", "-screen 0 800x1000x24", app.string()};
+    // The display stack (D-Bus, X11 and GL drivers loaded by SDL) keeps allocations of its own to
+    // the end; under the leak checker only the headless run, which is all our code, is checked.
+    std::vector<std::string> windowed = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                                         "xvfb-run", "-a", "-s", "-screen 0 800x1000x24", app.string()};
     windowed.insert(windowed.end(), common.begin(), common.end());
     windowed.insert(windowed.end(), {"--home", (dir / "home-window").string()});
     ASSERT_EQ(runProgram(windowed), 0);
