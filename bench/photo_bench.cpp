@@ -3,15 +3,19 @@
 // compare_photo.sh sets this against ImageMagick doing the same work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <libyuv.h>
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include "app/camera/PhotoComposition.h"
 #include "app/shared/common_image.h"
 #include "platform/media/jpeg.h"
+#include "platform/media/pixel_ops.h"
 
 namespace {
 
@@ -40,11 +44,10 @@ media::JpegMetadata metadata() {
     return m;
 }
 
-media::Image compose(const media::Image& frame) {
-    auto turned = common::rotateImage(frame, 90);
-    media::Image mirrored = common::photoInversion(*turned);
-    return common::photoAndText(std::move(mirrored), kStamp, 1, true);
-}
+// A selfie held upright: a quarter turn and the mirror, as the camera screen composes it.
+const camera::PhotoPlan kPlan{90, true, std::nullopt, std::nullopt};
+
+media::BandedImage compose(const media::Image& frame) { return camera::photoBands(frame, kPlan, kStamp); }
 
 std::filesystem::path outputPath() {
     return std::filesystem::temp_directory_path() / ("photo_bench_" + std::to_string(::getpid()) + ".jpg");
@@ -58,14 +61,13 @@ void BM_PhotoComposeAndWrite(benchmark::State& state) {
     // per process, not per photo.
     if (!common::subPhotoFileSave(compose(frame), meta, path)) state.SkipWithError("write failed");
     for (auto _ : state) {
-        const media::Image photo = compose(frame);
-        if (!common::subPhotoFileSave(photo, meta, path)) state.SkipWithError("write failed");
+        if (!common::subPhotoFileSave(compose(frame), meta, path)) state.SkipWithError("write failed");
     }
     std::filesystem::remove(path);
 }
 
 void BM_EncodeOnly(benchmark::State& state) {
-    const media::Image photo = compose(makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    const media::Image photo = media::materialize(compose(makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))));
     tjhandle handle = tjInitCompress();
     for (auto _ : state) {
         unsigned char* out = nullptr;
@@ -79,26 +81,41 @@ void BM_EncodeOnly(benchmark::State& state) {
     tjDestroy(handle);
 }
 
-// The steps alone, to see where the time goes.
+// The steps alone, to see where the time goes: the whole picture placed in one pass, the stamp's
+// set-up (font fitting and drawing on its own pixels), and the writer on an already placed picture.
 void BM_Steps(benchmark::State& state) {
     const media::Image frame = makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const int step = static_cast<int>(state.range(2));
-    const media::Image turned = *common::rotateImage(frame, 90);
-    benchmark::DoNotOptimize(common::photoAndText(turned, kStamp, 1, true));
+    const media::Image placed = camera::composePhoto(frame, kPlan, std::nullopt);
+    media::Image target = placed.clone();
+    const media::JpegMetadata meta = metadata();
+    const auto path = outputPath();
+    benchmark::DoNotOptimize(compose(frame));
     for (auto _ : state) {
         switch (step) {
-            case 0: benchmark::DoNotOptimize(common::rotateImage(frame, 90)); break;
-            case 1: benchmark::DoNotOptimize(common::photoInversion(turned)); break;
-            case 2: benchmark::DoNotOptimize(common::photoAndText(turned, kStamp, 1, true)); break;
+            case 0: benchmark::DoNotOptimize(camera::composePhoto(frame, kPlan, std::nullopt)); break;
+            case 1: benchmark::DoNotOptimize(compose(frame)); break;
+            case 2: benchmark::DoNotOptimize(common::subPhotoFileSave(placed, meta, path)); break;
+            case 3: benchmark::DoNotOptimize(media::placeRegion(frame, {media::Turn::Counterclockwise90, true}, 0, 0, target)); break;
+            case 4:
+                benchmark::DoNotOptimize(libyuv::ARGBRotate(frame.data(), frame.stride(), target.data(), target.stride(),
+                                                            frame.width(), -frame.height(), libyuv::kRotate270));
+                break;
         }
     }
-    state.SetLabel(step == 0 ? "turn" : step == 1 ? "mirror" : "stamp");
+    std::filesystem::remove(path);
+    const char* labels[] = {"place whole", "stamp set-up", "write placed picture", "turn and mirror in one pass",
+                            "libyuv turn of the flipped frame"};
+    state.SetLabel(labels[step]);
 }
+
+// The least time of the repetitions: on a shared machine the other figures carry its noise.
+double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 }  // namespace
 
-BENCHMARK(BM_PhotoComposeAndWrite)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeOnly)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Steps)->Args({4032, 3024, 0})->Args({4032, 3024, 1})->Args({4032, 3024, 2})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhotoComposeAndWrite)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_EncodeOnly)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_Steps)->Args({4032, 3024, 0})->Args({4032, 3024, 1})->Args({4032, 3024, 2})->Args({4032, 3024, 3})->Args({4032, 3024, 4})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 
 BENCHMARK_MAIN();

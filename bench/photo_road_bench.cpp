@@ -64,7 +64,7 @@ void BM_PhotoRoad(benchmark::State& state) {
     const auto file = home / "temp_Photo2.jpg";
     for (auto _ : state) {
         const auto now = std::chrono::system_clock::now();
-        media::Image photo = camera::composePhoto(frame, plan, common::subGetEditDateTime2(now));
+        const media::BandedImage photo = camera::photoBands(frame, plan, common::subGetEditDateTime2(now));
         const auto meta = camera::photoMetadata(now, media::GpsPosition{35.68123, 139.76712, 40.5});
         if (!common::subPhotoFileSave(photo, meta, file)) state.SkipWithError("JPEG not written");
     }

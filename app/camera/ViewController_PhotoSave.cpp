@@ -89,7 +89,7 @@ void ViewController::subPhotoSave(const media::Image& frame) {
 
     std::optional<std::string> stamp;
     if (SettingFile::getSettingDateInsert()) stamp = common::subGetEditDateTime2(services_.loop.clock().wallNow());
-    media::Image photo = composePhoto(frame, plan, stamp);
+    const media::BandedImage photo = photoBands(frame, plan, stamp);
 
     std::optional<media::GpsPosition> gps;
     if (SettingFile::getSettingGpsUse()) gps = subGetGpsDic();

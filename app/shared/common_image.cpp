@@ -44,10 +44,18 @@ media::Image resizedImage2(const media::Image& img, core::Size resizedSize) {
 media::FontSpec stampFont(double size) { return {"DejaVu Sans", size, true}; }
 
 long textToFontSize(const std::string& text, long widthPixel) {
-    for (long size = kFirstFontSize; size <= kLastFontSize; size += 2)
-        if (media::measureText(text, stampFont(static_cast<double>(size))).width > static_cast<double>(widthPixel))
-            return size;
-    return kFallbackFontSize;
+    // Widths grow with the size (the metrics are unhinted), so the first size that is too wide is
+    // found by halving the range rather than measuring all 145.
+    const auto wider = [&](long size) {
+        return media::measureText(text, stampFont(static_cast<double>(size))).width > static_cast<double>(widthPixel);
+    };
+    long low = 0, high = (kLastFontSize - kFirstFontSize) / 2 + 1;  // step indices; high means none
+    while (low < high) {
+        const long mid = (low + high) / 2;
+        if (wider(kFirstFontSize + 2 * mid)) high = mid;
+        else low = mid + 1;
+    }
+    return low <= (kLastFontSize - kFirstFontSize) / 2 ? kFirstFontSize + 2 * low : kFallbackFontSize;
 }
 
 DateStampLayout dateStampLayout(int width, int height, long orientation, bool orientFixedFlg) {
@@ -89,41 +97,45 @@ core::Point dateStampOrigin(int width, int height, double heightFactor, core::Si
     return {width - kLeftOffsetFactor * textSize.width, height - heightFactor * textSize.height};
 }
 
-namespace {
-
-struct StampPlan {
-    media::TextStyle style;
-    core::Point origin;
-    media::TextTransform transform;
-};
-
-StampPlan planStamp(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg) {
-    const DateStampLayout layout = dateStampLayout(img.width(), img.height(), orientation, orientFixedFlg);
-    StampPlan plan;
-    plan.style = dateStampStyle(textToFontSize(text, layout.targetWidth));
-    const core::Size textSize = media::measureText(text, plan.style.font);
-    plan.origin = dateStampOrigin(img.width(), img.height(), layout.heightFactor, textSize);
-    plan.transform = dateStampTransform(img.width(), img.height(), orientation);
-    return plan;
+DateStamp planDateStamp(int width, int height, const std::string& text, long orientation, bool orientFixedFlg) {
+    DateStamp stamp;
+    if (width <= 0 || height <= 0 || text.empty()) return stamp;
+    const DateStampLayout layout = dateStampLayout(width, height, orientation, orientFixedFlg);
+    stamp.text = text;
+    stamp.style = dateStampStyle(textToFontSize(text, layout.targetWidth));
+    const core::Size textSize = media::measureText(text, stamp.style.font);
+    stamp.origin = dateStampOrigin(width, height, layout.heightFactor, textSize);
+    stamp.transform = dateStampTransform(width, height, orientation);
+    stamp.bounds = media::textDrawBounds(width, height, text, stamp.style, stamp.origin, stamp.transform);
+    return stamp;
 }
 
-}  // namespace
+void drawDateStamp(const DateStamp& stamp, media::Image& part, int x, int y) {
+    if (part.empty() || stamp.text.empty()) return;
+    media::TextTransform transform = stamp.transform;
+    // Whole-pixel shifts, so the part gets exactly the pixels the whole picture would.
+    transform.translateX -= x;
+    transform.translateY -= y;
+    media::drawText(part, stamp.text, stamp.style, stamp.origin, transform);
+}
 
 media::Image photoAndText(media::Image img, const std::string& text, long orientation, bool orientFixedFlg) {
     media::Image out = img.useCount() == 1 ? std::move(img) : img.clone();
-    if (out.empty() || text.empty()) return out;
-    const StampPlan plan = planStamp(out, text, orientation, orientFixedFlg);
-    media::drawText(out, text, plan.style, plan.origin, plan.transform);
+    drawDateStamp(planDateStamp(out.width(), out.height(), text, orientation, orientFixedFlg), out, 0, 0);
     return out;
 }
 
 core::Rect photoAndTextBounds(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg) {
-    if (img.empty() || text.empty()) return {};
-    const StampPlan plan = planStamp(img, text, orientation, orientFixedFlg);
-    return media::textDrawBounds(img, text, plan.style, plan.origin, plan.transform);
+    if (img.empty()) return {};
+    return planDateStamp(img.width(), img.height(), text, orientation, orientFixedFlg).bounds;
 }
 
 media::JpegResult subPhotoFileSave(const media::Image& img, const media::JpegMetadata& metaData,
+                                   const std::filesystem::path& path) {
+    return media::JpegWriter(media::kJpegQuality).toFile(img, metaData, path);
+}
+
+media::JpegResult subPhotoFileSave(const media::BandedImage& img, const media::JpegMetadata& metaData,
                                    const std::filesystem::path& path) {
     return media::JpegWriter(media::kJpegQuality).toFile(img, metaData, path);
 }

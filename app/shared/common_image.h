@@ -56,8 +56,24 @@ media::Image photoAndText(media::Image img, const std::string& text, long orient
 // The pixels photoAndText may change with the same arguments.
 core::Rect photoAndTextBounds(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg);
 
+// photoAndText in two steps, for a picture that never exists whole: the plan (font fitted, place
+// and the pixels it may change) for a width x height picture, then the drawing into `part`, which
+// holds that picture's pixels from (x, y) on.
+struct DateStamp {
+    std::string text;
+    media::TextStyle style;
+    core::Point origin;
+    media::TextTransform transform;
+    core::Rect bounds;  // empty when there is nothing to draw
+};
+DateStamp planDateStamp(int width, int height, const std::string& text, long orientation, bool orientFixedFlg);
+void drawDateStamp(const DateStamp& stamp, media::Image& part, int x, int y);
+
 // Writes the picture as a JPEG with its metadata; a file that could not be written is a failure.
 media::JpegResult subPhotoFileSave(const media::Image& img, const media::JpegMetadata& metaData,
+                                   const std::filesystem::path& path);
+// The same for a picture made band by band as it is written.
+media::JpegResult subPhotoFileSave(const media::BandedImage& img, const media::JpegMetadata& metaData,
                                    const std::filesystem::path& path);
 
 }  // namespace common

@@ -13,7 +13,7 @@ public:
     static constexpr std::size_t kMinPooled = std::size_t(1) << 20;
     static constexpr std::size_t kMaxKeptBytes = std::size_t(256) << 20;
 
-    std::uint8_t* take(std::size_t bytes) {
+    std::uint8_t* take(std::size_t bytes, bool zeroed) {
         if (bytes >= kMinPooled) {
             std::lock_guard lock(mutex_);
             for (auto it = free_.begin(); it != free_.end(); ++it)
@@ -21,11 +21,11 @@ public:
                     std::uint8_t* p = it->data;
                     kept_ -= bytes;
                     free_.erase(it);
-                    std::memset(p, 0, bytes);
+                    if (zeroed) std::memset(p, 0, bytes);
                     return p;
                 }
         }
-        return new std::uint8_t[bytes]();
+        return zeroed ? new std::uint8_t[bytes]() : new std::uint8_t[bytes];
     }
 
     void give(std::uint8_t* p, std::size_t bytes) {
@@ -58,12 +58,16 @@ BufferPool& pool() {
 
 }  // namespace
 
-Image Image::create(int width, int height) {
+Image Image::create(int width, int height) { return make(width, height, true); }
+
+Image Image::createForOverwrite(int width, int height) { return make(width, height, false); }
+
+Image Image::make(int width, int height, bool zeroed) {
     Image img;
     if (width <= 0 || height <= 0) return img;
     const int stride = ((width * 4) + 63) / 64 * 64;
     const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
-    img.owner_ = std::shared_ptr<std::uint8_t[]>(pool().take(bytes), [bytes](std::uint8_t* p) { pool().give(p, bytes); });
+    img.owner_ = std::shared_ptr<std::uint8_t[]>(pool().take(bytes, zeroed), [bytes](std::uint8_t* p) { pool().give(p, bytes); });
     img.pixels_ = img.owner_.get();
     img.width_ = width;
     img.height_ = height;

@@ -15,6 +15,9 @@ public:
 
     // A new picture; rows are padded to a multiple of 64 bytes.
     static Image create(int width, int height);
+    // The same with whatever bytes the memory held (may be a recycled picture's): for pictures
+    // whose every pixel is written next, where clearing 48 MB first would cost several ms.
+    static Image createForOverwrite(int width, int height);
     // Wraps pixels owned elsewhere; `owner` keeps them alive.
     static Image wrap(std::shared_ptr<std::uint8_t[]> owner, std::uint8_t* pixels, int width, int height, int stride);
 
@@ -37,6 +40,8 @@ public:
     void fill(std::uint8_t b, std::uint8_t g, std::uint8_t r, std::uint8_t a = 255);
 
 private:
+    static Image make(int width, int height, bool zeroed);
+
     std::shared_ptr<std::uint8_t[]> owner_;
     std::uint8_t* pixels_ = nullptr;
     int width_ = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/banded_image.h"
 #include "platform/media/image.h"
 #include "platform/media/jpeg_metadata.h"
 
@@ -29,6 +30,12 @@ public:
     // Writes a temporary file beside `path` and renames it over `path`, so the path holds either
     // the whole new picture or what it held before; a failure leaves no temporary file behind.
     JpegResult toFile(const Image& image, const JpegMetadata& metadata, const std::filesystem::path& path) const;
+
+    // The same for a picture made while it is encoded: the next bands are made on a helper
+    // thread as the encoder works through the current one. A band that cannot be made fails the
+    // whole picture.
+    JpegResult toMemory(const BandedImage& image, const JpegMetadata& metadata, std::vector<std::uint8_t>& out) const;
+    JpegResult toFile(const BandedImage& image, const JpegMetadata& metadata, const std::filesystem::path& path) const;
 
 private:
     int quality_;

@@ -1,10 +1,34 @@
 #include "platform/media/pixel_ops.h"
 
 #include <algorithm>
+#include <cstring>
 #include <libyuv.h>
 
 // BGRA in memory is what libyuv calls ARGB (it names formats by a little-endian 32-bit word).
 namespace media {
+namespace {
+
+// dst(x, y) = the pixel at base + x * stepX + y * stepY, where a step of one source row is along
+// x. Tiles 32 columns wide and 64 rows high read 32 source rows 256 bytes at a time, so each source
+// page is visited once per 64 output rows: a band of 64 rows (what the JPEG writer asks for) is
+// one pass over its pages.
+void gatherTiled(const std::uint8_t* base, std::ptrdiff_t stepX, std::ptrdiff_t stepY, Image& dst) {
+    constexpr int kTileW = 32, kTileH = 64;
+    const int w = dst.width(), h = dst.height();
+    for (int ty = 0; ty < h; ty += kTileH) {
+        const int yEnd = std::min(ty + kTileH, h);
+        for (int tx = 0; tx < w; tx += kTileW) {
+            const int xEnd = std::min(tx + kTileW, w);
+            for (int y = ty; y < yEnd; ++y) {
+                std::uint8_t* out = dst.row(y) + static_cast<std::ptrdiff_t>(tx) * 4;
+                const std::uint8_t* in = base + static_cast<std::ptrdiff_t>(y) * stepY + static_cast<std::ptrdiff_t>(tx) * stepX;
+                for (int x = tx; x < xEnd; ++x, out += 4, in += stepX) std::memcpy(out, in, 4);
+            }
+        }
+    }
+}
+
+}  // namespace
 
 Image rotate(const Image& src, Turn turn) {
     if (src.empty()) return {};
@@ -16,6 +40,67 @@ Image rotate(const Image& src, Turn turn) {
     if (libyuv::ARGBRotate(src.data(), src.stride(), out.data(), out.stride(), src.width(), src.height(), mode) != 0)
         return {};
     return out;
+}
+
+void placedSize(const Image& src, const Placement& placement, int& width, int& height) {
+    const bool quarter = placement.turn && *placement.turn != Turn::Half;
+    width = quarter ? src.height() : src.width();
+    height = quarter ? src.width() : src.height();
+}
+
+bool placeRegion(const Image& src, const Placement& placement, int x, int y, Image& dst) {
+    if (src.empty() || dst.empty()) return false;
+    int placedW = 0, placedH = 0;
+    placedSize(src, placement, placedW, placedH);
+    const int w = dst.width(), h = dst.height();
+    if (x < 0 || y < 0 || x > placedW - w || y > placedH - h) return false;
+
+    // The source rectangle that lands on the region: placed columns come from source rows and
+    // placed rows from source columns under a quarter turn; each mirror or turn reverses one range.
+    const int W = src.width(), H = src.height();
+    const bool m = placement.mirrored;
+    int sx = x, sy = y, sw = w, sh = h;
+    if (placement.turn) {
+        switch (*placement.turn) {
+            case Turn::Counterclockwise90:
+                sx = W - y - h, sw = h, sy = m ? H - x - w : x, sh = w;
+                break;
+            case Turn::Clockwise90:
+                sx = y, sw = h, sy = m ? x : H - x - w, sh = w;
+                break;
+            case Turn::Half:
+                sx = m ? x : W - x - w, sy = H - y - h;
+                break;
+        }
+    } else if (m) {
+        sx = W - x - w;
+    }
+    const std::uint8_t* origin = src.row(sy) + static_cast<std::ptrdiff_t>(sx) * 4;
+
+    // A left-right mirror after a quarter turn is the same turn of the source read bottom row first;
+    // after a half turn it is the source read bottom row first; alone it is libyuv's mirror.
+    if (placement.turn && *placement.turn != Turn::Half) {
+        // Read bottom row first for the mirror, then gather: a clockwise turn takes placed rows
+        // from source columns left to right and placed columns from source rows bottom to top.
+        const std::ptrdiff_t stride = m ? -static_cast<std::ptrdiff_t>(src.stride()) : src.stride();
+        const std::uint8_t* top = m ? origin + static_cast<std::ptrdiff_t>(sh - 1) * src.stride() : origin;
+        if (*placement.turn == Turn::Clockwise90) {
+            gatherTiled(top + static_cast<std::ptrdiff_t>(sh - 1) * stride, -stride, 4, dst);
+        } else {
+            gatherTiled(top + static_cast<std::ptrdiff_t>(sw - 1) * 4, stride, -4, dst);
+        }
+        return true;
+    }
+    int rc = 0;
+    if (!placement.turn) {
+        rc = m ? libyuv::ARGBMirror(origin, src.stride(), dst.data(), dst.stride(), sw, sh)
+               : libyuv::ARGBCopy(origin, src.stride(), dst.data(), dst.stride(), sw, sh);
+    } else if (*placement.turn == Turn::Half && m) {
+        rc = libyuv::ARGBCopy(origin, src.stride(), dst.data(), dst.stride(), sw, -sh);
+    } else {
+        rc = libyuv::ARGBRotate(origin, src.stride(), dst.data(), dst.stride(), sw, sh, libyuv::kRotate180);
+    }
+    return rc == 0;
 }
 
 Image mirror(const Image& src, MirrorAxis axis) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/media/image.h"
 
 namespace media {
@@ -13,6 +15,20 @@ enum class MirrorAxis {
 };
 
 enum class ScaleFilter { Box, Bilinear };
+
+// How a sensor frame becomes upright: a turn (or none), then, when mirrored, a left-right mirror.
+struct Placement {
+    std::optional<Turn> turn;
+    bool mirrored = false;
+};
+
+// The size of the picture after the placement.
+void placedSize(const Image& src, const Placement& placement, int& width, int& height);
+
+// The part of the placed picture with its top-left at (x, y) and the size of dst, written into dst
+// in one pass over the source (no placed picture is made). False when the part is not wholly
+// inside the placed picture or dst is empty.
+bool placeRegion(const Image& src, const Placement& placement, int x, int y, Image& dst);
 
 // Every operation returns a new picture and leaves the source as it is; an empty source (or an
 // empty requested size) gives an empty picture.

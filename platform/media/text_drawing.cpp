@@ -199,12 +199,17 @@ std::vector<std::string> fontFamiliesFor(const std::string& text, const FontSpec
     return families;
 }
 
-core::Rect textDrawBounds(const Image& image, const std::string& text, const TextStyle& style, core::Point origin,
+core::Rect textDrawBounds(int width, int height, const std::string& text, const TextStyle& style, core::Point origin,
                           const TextTransform& transform) {
     LayoutPtr layout = makeLayout(text, style.font);
     core::Rect bounds = deviceBounds(textSpaceBounds(layout.get(), style, origin), transform);
     if (style.shadow) bounds = unionRect(bounds, shadowBounds(bounds, *style.shadow));
-    return bounds.intersection(core::Rect(0, 0, image.width(), image.height()));
+    return bounds.intersection(core::Rect(0, 0, width, height));
+}
+
+core::Rect textDrawBounds(const Image& image, const std::string& text, const TextStyle& style, core::Point origin,
+                          const TextTransform& transform) {
+    return textDrawBounds(image.width(), image.height(), text, style, origin, transform);
 }
 
 void drawText(Image& image, const std::string& text, const TextStyle& style, core::Point origin,

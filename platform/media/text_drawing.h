@@ -65,5 +65,8 @@ void drawText(Image& image, const std::string& text, const TextStyle& style, cor
 // shadow), clipped to the picture.
 core::Rect textDrawBounds(const Image& image, const std::string& text, const TextStyle& style, core::Point origin,
                           const TextTransform& transform = {});
+// The same for a picture of width x height.
+core::Rect textDrawBounds(int width, int height, const std::string& text, const TextStyle& style, core::Point origin,
+                          const TextTransform& transform = {});
 
 }  // namespace media

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +162,64 @@ TEST_F(PhotoCompositionTest, DateStampLandsInTheBottomRightOfTheFinalPicture) {
         }
     }
     EXPECT_TRUE(changed) << "no white stamp pixels in the corner";
+}
+
+// The photo made step by step on whole pictures with the image utilities, as the plan lists them.
+media::Image stepByStep(const media::Image& frame, const PhotoPlan& plan, const std::optional<std::string>& text) {
+    media::Image img = frame;
+    if (auto turned = common::rotateImage(img, plan.angle)) img = *turned;
+    if (plan.mirror) img = common::photoInversion(img);
+    if (plan.downscale)
+        img = common::resizedImage2(img, core::Size{double(plan.downscale->width), double(plan.downscale->height)});
+    if (plan.squareCut) img = squareCut(img, *plan.squareCut);
+    if (text) img = common::photoAndText(img, *text, 1, true);
+    return img;
+}
+
+int largestDifference(const media::Image& a, const media::Image& b) {
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 4; ++x) most = std::max(most, std::abs(a.row(y)[x] - b.row(y)[x]));
+    return most;
+}
+
+TEST_F(PhotoCompositionTest, BandsGiveThePhotoTheStepsWouldMakeWhole) {
+    // Textured so a misplaced band or pixel shows; a size no band height divides.
+    media::Image frame = media::Image::create(333, 250);
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            std::uint8_t* p = frame.row(y) + 4 * x;
+            p[0] = std::uint8_t(x);
+            p[1] = std::uint8_t(y);
+            p[2] = std::uint8_t(x * 3 + y * 7);
+            p[3] = 255;
+        }
+    const std::string text = "2026/01/02  03:04";
+    for (const int angle : {0, 90, 180, 270}) {
+        for (const bool mirror : {false, true}) {
+            for (const int extra : {0, 1, 2}) {
+                PhotoPlan plan{angle, mirror, std::nullopt, std::nullopt};
+                if (extra == 1) plan.downscale = photoTurnIsPortrait(angle) ? PixelSize{150, 200} : PixelSize{200, 150};
+                if (extra == 2) plan.squareCut = PixelSize{240, 240};
+                for (const bool stamped : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "angle " << angle << " mirror " << mirror << " extra " << extra
+                                                    << " stamp " << stamped);
+                    const std::optional<std::string> stamp = stamped ? std::optional(text) : std::nullopt;
+                    const media::Image expected = stepByStep(frame, plan, stamp);
+                    const media::Image got = media::materialize(photoBands(frame, plan, stamp));
+                    ASSERT_EQ(got.width(), expected.width());
+                    ASSERT_EQ(got.height(), expected.height());
+                    EXPECT_EQ(largestDifference(got, expected), 0);
+
+                    // Written in bands, read back: the same picture the whole one gives.
+                    std::vector<std::uint8_t> fromBands, fromWhole;
+                    ASSERT_TRUE(media::JpegWriter().toMemory(photoBands(frame, plan, stamp), {}, fromBands));
+                    ASSERT_TRUE(media::JpegWriter().toMemory(expected, {}, fromWhole));
+                    EXPECT_TRUE(fromBands == fromWhole);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
+#include <iterator>
 #include <optional>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
+#include <turbojpeg.h>
 
 #include "tests/platform/media/test_pictures.h"
 #include "tests/platform/media/tool_runner.h"
@@ -181,6 +184,72 @@ TEST_F(JpegFiles, ReplacesAnExistingFileWhole) {
     ASSERT_TRUE(media::JpegWriter().toFile(quadrants(64, 48), {}, file));
     EXPECT_EQ(media::decodeJpegFile(file).width(), 64);
     EXPECT_EQ(entries(dir_), 1u);
+}
+
+// A picture with detail everywhere, as a band source and as one picture.
+media::Image textured(int w, int h) {
+    media::Image img = media::Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.row(y) + 4 * x;
+            p[0] = std::uint8_t(x * 255 / w);
+            p[1] = std::uint8_t(y * 255 / h);
+            p[2] = std::uint8_t((x ^ y) * 7);
+            p[3] = 255;
+        }
+    return img;
+}
+
+media::BandedImage bandsOf(const media::Image& img, int failFrom = -1) {
+    media::BandedImage banded;
+    banded.width = img.width();
+    banded.height = img.height();
+    banded.fill = [img, failFrom](int firstRow, media::Image& band) {
+        if (failFrom >= 0 && firstRow + band.height() > failFrom) return false;
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(band.row(y), img.row(firstRow + y), static_cast<std::size_t>(img.width()) * 4);
+        return true;
+    };
+    return banded;
+}
+
+TEST_F(JpegFiles, BandedPicturesEncodeToTheSameBytesAsWholeOnesAndAsTheOneCallEncoder) {
+    // A height that is no multiple of the band height nor of the 16-row block row.
+    const media::Image img = textured(333, 301);
+    std::vector<std::uint8_t> whole, banded;
+    ASSERT_TRUE(media::JpegWriter().toMemory(img, photoMetadata(std::nullopt), whole));
+    ASSERT_TRUE(media::JpegWriter().toMemory(bandsOf(img), photoMetadata(std::nullopt), banded));
+    EXPECT_EQ(whole, banded);
+
+    const fs::path file = dir_ / "banded.jpg";
+    ASSERT_TRUE(media::JpegWriter().toFile(bandsOf(img), photoMetadata(std::nullopt), file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, whole);
+
+    // Without metadata the writer keeps the JFIF segment, and its settings are the one-call
+    // encoder's: the same bytes, so the same quality and speed.
+    std::vector<std::uint8_t> plain;
+    ASSERT_TRUE(media::JpegWriter().toMemory(img, {}, plain));
+    tjhandle handle = tjInitCompress();
+    unsigned char* reference = nullptr;
+    unsigned long size = 0;
+    ASSERT_EQ(tjCompress2(handle, img.data(), img.width(), img.stride(), img.height(), TJPF_BGRA, &reference, &size,
+                          TJSAMP_420, media::kJpegQuality, 0), 0);
+    EXPECT_EQ(plain, std::vector<std::uint8_t>(reference, reference + size));
+    tjFree(reference);
+    tjDestroy(handle);
+}
+
+TEST_F(JpegFiles, ABandThatCannotBeMadeFailsThePictureAndLeavesNoFile) {
+    const media::Image img = textured(200, 400);
+    const fs::path file = dir_ / "photo.jpg";
+    const media::JpegResult r = media::JpegWriter().toFile(bandsOf(img, 300), photoMetadata(std::nullopt), file);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.empty());
+    EXPECT_EQ(entries(dir_), 0u);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_FALSE(media::JpegWriter().toMemory(bandsOf(img, 0), {}, bytes));
 }
 
 TEST(JpegDecode, ScalesInTheDctAndRejectsGarbage) {

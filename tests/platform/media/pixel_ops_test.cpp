@@ -1,6 +1,7 @@
 #include "platform/media/pixel_ops.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,52 @@ TEST(PixelOps, ScaleGivesExactlyTheAskedSize) {
     for (int q = 0; q < 4; ++q) EXPECT_TRUE(near(stretched[q], expected[q], 3)) << "quadrant " << q;
     EXPECT_TRUE(media::scale(src, 0, 10).empty());
     EXPECT_TRUE(media::scale(media::Image{}, 10, 10).empty());
+}
+
+// Every pixel different, so a pixel from the wrong place cannot pass.
+media::Image numbered(int w, int h) {
+    media::Image img = media::Image::create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = img.row(y) + 4 * x;
+            p[0] = std::uint8_t(x);
+            p[1] = std::uint8_t(y);
+            p[2] = std::uint8_t(x * 3 + y * 5);
+            p[3] = 255;
+        }
+    return img;
+}
+
+TEST(PixelOps, PlacedRegionsMatchTurningMirroringAndCutting) {
+    // An odd size, so no row or column pairs up by accident.
+    const media::Image src = numbered(37, 23);
+    const media::Image before = src.clone();
+    using media::Turn;
+    const std::optional<Turn> turns[] = {std::nullopt, Turn::Clockwise90, Turn::Half, Turn::Counterclockwise90};
+    for (const auto& turn : turns) {
+        for (const bool mirrored : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "turn " << (turn ? static_cast<int>(*turn) : -1) << " mirror " << mirrored);
+            const media::Image turned = turn ? media::rotate(src, *turn) : src;
+            const media::Image whole = mirrored ? media::mirror(turned, media::MirrorAxis::LeftRight) : turned;
+            int w = 0, h = 0;
+            media::placedSize(src, {turn, mirrored}, w, h);
+            ASSERT_EQ(w, whole.width());
+            ASSERT_EQ(h, whole.height());
+            struct Region {
+                int x, y, w, h;
+            };
+            for (const Region r : {Region{0, 0, w, h}, Region{3, 5, w - 7, h - 9}, Region{0, h - 1, w, 1},
+                                   Region{w - 1, 0, 1, h}, Region{w - 4, h - 2, 4, 2}}) {
+                media::Image part = media::Image::create(r.w, r.h);
+                ASSERT_TRUE(media::placeRegion(src, {turn, mirrored}, r.x, r.y, part)) << r.x << "," << r.y;
+                EXPECT_TRUE(samePixels(part, media::crop(whole, r.x, r.y, r.w, r.h))) << r.x << "," << r.y << " " << r.w << "x" << r.h;
+            }
+            media::Image outside = media::Image::create(4, 4);
+            EXPECT_FALSE(media::placeRegion(src, {turn, mirrored}, w - 3, 0, outside));
+            EXPECT_FALSE(media::placeRegion(src, {turn, mirrored}, 0, -1, outside));
+        }
+    }
+    EXPECT_TRUE(samePixels(src, before)) << "the source was written to";
 }
 
 TEST(PixelOps, CropIsClippedToThePicture) {
