@@ -1,6 +1,8 @@
 #!/bin/bash
-# One photo (turn, mirror, date stamp, JPEG at quality 90) from the same raw BGRA frame: our
-# pipeline (photo_bench) against ImageMagick's convert. Prints both times and the ratio.
+# One photo (turn, mirror, date stamp, JPEG at quality 90 with EXIF and GPS) from the same raw BGRA
+# frame: our pipeline (photo_bench) against libjpeg-turbo encoding the finished picture alone, and
+# against ImageMagick's convert doing the same work. The machine may be shared, so each figure is
+# the least of several interleaved repetitions (the median is printed beside it).
 # Usage: bench/compare_photo.sh [path/to/photo_bench]
 set -euo pipefail
 bench=${1:-"$(dirname "$0")/../build/release/bench/photo_bench"}
@@ -9,7 +11,9 @@ convert_bin=/usr/bin/convert
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-ours_json=$("$bench" --benchmark_filter='BM_PhotoComposeAndWrite' --benchmark_format=json 2>/dev/null)
+"$bench" --benchmark_filter='BM_PhotoComposeAndWrite|BM_EncodeOnly' --benchmark_repetitions=10 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+  --benchmark_format=json > "$work/ours.json" 2>/dev/null
 
 for size in 4032x3024 3264x2448; do
   w=${size%x*}
@@ -26,12 +30,20 @@ for size in 4032x3024 3264x2448; do
     t=$(python3 -c "print(($end - $start) * 1000)")
     best=$(python3 -c "b='$best'; print(min(float(b), $t) if b else $t)")
   done
-  python3 - "$ours_json" "$w" "$h" "$best" <<'PY'
+  python3 - "$work/ours.json" "$w" "$h" "$best" <<'PY'
 import json, sys
-data = json.loads(sys.argv[1])
+data = json.load(open(sys.argv[1]))["benchmarks"]
 w, h, magick = sys.argv[2], sys.argv[3], float(sys.argv[4])
-name = f"BM_PhotoComposeAndWrite/{w}/{h}"
-ours = next(b["real_time"] for b in data["benchmarks"] if b["name"] == name)
-print(f"{w}x{h}: ours {ours:.1f} ms, ImageMagick {magick:.1f} ms, ImageMagick/ours {magick / ours:.1f}x")
+def time(name, aggregate):
+    return next(b["real_time"] for b in data if b["run_name"] == name and b["aggregate_name"] == aggregate)
+encode = time(f"BM_EncodeOnly/{w}/{h}", "min")
+encode_median = time(f"BM_EncodeOnly/{w}/{h}", "median")
+print(f"{w}x{h}: libjpeg-turbo encoding alone {encode:.1f} ms (median {encode_median:.1f}); ImageMagick {magick:.1f} ms")
+for mode, label in ((0, "stamp drawn once (burst)"), (1, "stamp drawn for each photo")):
+    ours = time(f"BM_PhotoComposeAndWrite/{w}/{h}/{mode}", "min")
+    median = time(f"BM_PhotoComposeAndWrite/{w}/{h}/{mode}", "median")
+    print(f"  ours, {label}: {ours:.1f} ms (median {median:.1f}), {ours / encode:.2f}x the encoding alone"
+          f" (medians {median / encode_median:.2f}x), ImageMagick/ours {magick / ours:.1f}x")
 PY
 done
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -20,6 +20,8 @@
 namespace {
 
 const std::string kStamp = "2024/05/06 07:08";
+// The next minute: a stamp that differs from the last photo's has to be drawn afresh.
+const std::string kNextStamp = "2024/05/06 07:09";
 
 // A frame with some texture, so the encoder has real work.
 media::Image makeFrame(int w, int h) {
@@ -47,22 +49,31 @@ media::JpegMetadata metadata() {
 // A selfie held upright: a quarter turn and the mirror, as the camera screen composes it.
 const camera::PhotoPlan kPlan{90, true, std::nullopt, std::nullopt};
 
-media::BandedImage compose(const media::Image& frame) { return camera::photoBands(frame, kPlan, kStamp); }
+media::BandedImage compose(const media::Image& frame, const std::string& stamp = kStamp) {
+    return camera::photoBands(frame, kPlan, stamp);
+}
 
 std::filesystem::path outputPath() {
     return std::filesystem::temp_directory_path() / ("photo_bench_" + std::to_string(::getpid()) + ".jpg");
 }
 
+// range(2) 0: every photo in the same minute, as in a burst (the stamp is drawn once); 1: each
+// photo in a new minute (the stamp is drawn for every photo).
 void BM_PhotoComposeAndWrite(benchmark::State& state) {
     const media::Image frame = makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const bool newMinute = state.range(2) != 0;
     const auto path = outputPath();
     const media::JpegMetadata meta = metadata();
     // One photo before timing: font set-up and the first touch of the picture buffers happen once
     // per process, not per photo.
     if (!common::subPhotoFileSave(compose(frame), meta, path)) state.SkipWithError("write failed");
+    bool odd = false;
     for (auto _ : state) {
-        if (!common::subPhotoFileSave(compose(frame), meta, path)) state.SkipWithError("write failed");
+        odd = !odd;
+        const std::string& stamp = newMinute && odd ? kNextStamp : kStamp;
+        if (!common::subPhotoFileSave(compose(frame, stamp), meta, path)) state.SkipWithError("write failed");
     }
+    state.SetLabel(newMinute ? "stamp drawn for each photo" : "stamp drawn once");
     std::filesystem::remove(path);
 }
 
@@ -81,8 +92,9 @@ void BM_EncodeOnly(benchmark::State& state) {
     tjDestroy(handle);
 }
 
-// The steps alone, to see where the time goes: the whole picture placed in one pass, the stamp's
-// set-up (font fitting and drawing on its own pixels), and the writer on an already placed picture.
+// The steps alone, to see where the time goes: the whole picture placed, the stamp drawn afresh
+// (font fitting and drawing), the writer on an already placed picture, and the turn with the
+// mirror in one pass against libyuv's turn.
 void BM_Steps(benchmark::State& state) {
     const media::Image frame = makeFrame(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const int step = static_cast<int>(state.range(2));
@@ -94,7 +106,10 @@ void BM_Steps(benchmark::State& state) {
     for (auto _ : state) {
         switch (step) {
             case 0: benchmark::DoNotOptimize(camera::composePhoto(frame, kPlan, std::nullopt)); break;
-            case 1: benchmark::DoNotOptimize(compose(frame)); break;
+            case 1:
+                benchmark::DoNotOptimize(common::dateStampOverlay(frame.height(), frame.width(), kStamp, 1, true));
+                benchmark::DoNotOptimize(common::dateStampOverlay(frame.height(), frame.width(), kNextStamp, 1, true));
+                break;
             case 2: benchmark::DoNotOptimize(common::subPhotoFileSave(placed, meta, path)); break;
             case 3: benchmark::DoNotOptimize(media::placeRegion(frame, {media::Turn::Counterclockwise90, true}, 0, 0, target)); break;
             case 4:
@@ -104,7 +119,7 @@ void BM_Steps(benchmark::State& state) {
         }
     }
     std::filesystem::remove(path);
-    const char* labels[] = {"place whole", "stamp set-up", "write placed picture", "turn and mirror in one pass",
+    const char* labels[] = {"place whole", "two stamps drawn", "write placed picture", "turn and mirror in one pass",
                             "libyuv turn of the flipped frame"};
     state.SetLabel(labels[step]);
 }
@@ -114,7 +129,11 @@ double least(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_el
 
 }  // namespace
 
-BENCHMARK(BM_PhotoComposeAndWrite)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
+BENCHMARK(BM_PhotoComposeAndWrite)
+    ->Args({4032, 3024, 0})
+    ->Args({3264, 2448, 0})
+    ->Args({4032, 3024, 1})
+    ->Args({3264, 2448, 1})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK(BM_EncodeOnly)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 BENCHMARK(BM_Steps)->Args({4032, 3024, 0})->Args({4032, 3024, 1})->Args({4032, 3024, 2})->Args({4032, 3024, 3})->Args({4032, 3024, 4})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", least);
 

@@ -12,8 +12,7 @@ namespace camera {
 // The frame turned upright, mirrored, brought down and cut as the plan says, with the date stamp
 // in the bottom-right corner when a text is given, described band by band: each band is turned
 // straight out of the frame, so the photo never exists whole and the writer encodes one band while
-// the next is made. The frame itself is never written to; the bands hold a reference to it. Bands
-// are asked for one at a time (the stamp is drawn by the first band that shows it).
+// the next is made. The frame itself is never written to; the bands hold a reference to it.
 media::BandedImage photoBands(const media::Image& frame, const PhotoPlan& plan, const std::optional<std::string>& stampText);
 
 // The same photo as one picture.

@@ -1,9 +1,11 @@
 #include "app/shared/common_image.h"
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 #include "platform/media/pixel_ops.h"
+#include "platform/media/text_drawing.h"
 
 namespace common {
 namespace {
@@ -97,37 +99,79 @@ core::Point dateStampOrigin(int width, int height, double heightFactor, core::Si
     return {width - kLeftOffsetFactor * textSize.width, height - heightFactor * textSize.height};
 }
 
-DateStamp planDateStamp(int width, int height, const std::string& text, long orientation, bool orientFixedFlg) {
-    DateStamp stamp;
-    if (width <= 0 || height <= 0 || text.empty()) return stamp;
+namespace {
+
+struct StampPlan {
+    media::TextStyle style;
+    core::Point origin;
+    media::TextTransform transform;
+    core::Rect bounds;
+};
+
+StampPlan planStamp(int width, int height, const std::string& text, long orientation, bool orientFixedFlg) {
     const DateStampLayout layout = dateStampLayout(width, height, orientation, orientFixedFlg);
-    stamp.text = text;
-    stamp.style = dateStampStyle(textToFontSize(text, layout.targetWidth));
-    const core::Size textSize = media::measureText(text, stamp.style.font);
-    stamp.origin = dateStampOrigin(width, height, layout.heightFactor, textSize);
-    stamp.transform = dateStampTransform(width, height, orientation);
-    stamp.bounds = media::textDrawBounds(width, height, text, stamp.style, stamp.origin, stamp.transform);
-    return stamp;
+    StampPlan plan;
+    plan.style = dateStampStyle(textToFontSize(text, layout.targetWidth));
+    const core::Size textSize = media::measureText(text, plan.style.font);
+    plan.origin = dateStampOrigin(width, height, layout.heightFactor, textSize);
+    plan.transform = dateStampTransform(width, height, orientation);
+    plan.bounds = media::textDrawBounds(width, height, text, plan.style, plan.origin, plan.transform);
+    return plan;
 }
 
-void drawDateStamp(const DateStamp& stamp, media::Image& part, int x, int y) {
-    if (part.empty() || stamp.text.empty()) return;
-    media::TextTransform transform = stamp.transform;
-    // Whole-pixel shifts, so the part gets exactly the pixels the whole picture would.
-    transform.translateX -= x;
-    transform.translateY -= y;
-    media::drawText(part, stamp.text, stamp.style, stamp.origin, transform);
+DateStampOverlay drawOverlay(int width, int height, const std::string& text, long orientation, bool orientFixedFlg) {
+    DateStampOverlay overlay;
+    if (width <= 0 || height <= 0 || text.empty()) return overlay;
+    StampPlan plan = planStamp(width, height, text, orientation, orientFixedFlg);
+    const int x0 = static_cast<int>(std::floor(plan.bounds.minX())), y0 = static_cast<int>(std::floor(plan.bounds.minY()));
+    const int x1 = static_cast<int>(std::ceil(plan.bounds.maxX())), y1 = static_cast<int>(std::ceil(plan.bounds.maxY()));
+    if (x1 <= x0 || y1 <= y0) return overlay;
+    overlay.pixels = media::Image::create(x1 - x0, y1 - y0);
+    overlay.x = x0;
+    overlay.y = y0;
+    // Whole-pixel shifts, so the overlay holds exactly what the whole picture would get there.
+    plan.transform.translateX -= x0;
+    plan.transform.translateY -= y0;
+    media::drawText(overlay.pixels, text, plan.style, plan.origin, plan.transform);
+    return overlay;
+}
+
+struct StampKey {
+    int width, height;
+    std::string text;
+    long orientation;
+    bool fixed;
+    bool operator==(const StampKey& o) const {
+        return width == o.width && height == o.height && text == o.text && orientation == o.orientation && fixed == o.fixed;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const DateStampOverlay> dateStampOverlay(int width, int height, const std::string& text,
+                                                         long orientation, bool orientFixedFlg) {
+    static std::mutex mutex;
+    static std::optional<StampKey> lastKey;
+    static std::shared_ptr<const DateStampOverlay> last;
+    const StampKey key{width, height, text, orientation, orientFixedFlg};
+    std::lock_guard lock(mutex);
+    if (!last || lastKey != key) {
+        last = std::make_shared<const DateStampOverlay>(drawOverlay(width, height, text, orientation, orientFixedFlg));
+        lastKey = key;
+    }
+    return last;
 }
 
 media::Image photoAndText(media::Image img, const std::string& text, long orientation, bool orientFixedFlg) {
     media::Image out = img.useCount() == 1 ? std::move(img) : img.clone();
-    drawDateStamp(planDateStamp(out.width(), out.height(), text, orientation, orientFixedFlg), out, 0, 0);
+    const auto overlay = dateStampOverlay(out.width(), out.height(), text, orientation, orientFixedFlg);
+    media::blendOver(overlay->pixels, out, overlay->x, overlay->y);
     return out;
 }
 
 core::Rect photoAndTextBounds(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg) {
-    if (img.empty()) return {};
-    return planDateStamp(img.width(), img.height(), text, orientation, orientFixedFlg).bounds;
+    if (img.empty() || text.empty()) return {};
+    return planStamp(img.width(), img.height(), text, orientation, orientFixedFlg).bounds;
 }
 
 media::JpegResult subPhotoFileSave(const media::Image& img, const media::JpegMetadata& metaData,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -56,18 +57,17 @@ media::Image photoAndText(media::Image img, const std::string& text, long orient
 // The pixels photoAndText may change with the same arguments.
 core::Rect photoAndTextBounds(const media::Image& img, const std::string& text, long orientation, bool orientFixedFlg);
 
-// photoAndText in two steps, for a picture that never exists whole: the plan (font fitted, place
-// and the pixels it may change) for a width x height picture, then the drawing into `part`, which
-// holds that picture's pixels from (x, y) on.
-struct DateStamp {
-    std::string text;
-    media::TextStyle style;
-    core::Point origin;
-    media::TextTransform transform;
-    core::Rect bounds;  // empty when there is nothing to draw
+// The stamp drawn alone on a transparent picture (premultiplied) covering the pixels photoAndText
+// changes on a width x height picture; laid over a picture at (x, y) with media::blendOver it gives
+// what photoAndText gives. The last one made is kept: photos taken within the same minute (a burst)
+// carry the same stamp, and drawing it costs a tenth of a photo. Empty pixels: nothing to draw.
+struct DateStampOverlay {
+    media::Image pixels;
+    int x = 0;
+    int y = 0;
 };
-DateStamp planDateStamp(int width, int height, const std::string& text, long orientation, bool orientFixedFlg);
-void drawDateStamp(const DateStamp& stamp, media::Image& part, int x, int y);
+std::shared_ptr<const DateStampOverlay> dateStampOverlay(int width, int height, const std::string& text,
+                                                         long orientation, bool orientFixedFlg);
 
 // Writes the picture as a JPEG with its metadata; a file that could not be written is a failure.
 media::JpegResult subPhotoFileSave(const media::Image& img, const media::JpegMetadata& metaData,

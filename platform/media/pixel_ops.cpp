@@ -103,6 +103,16 @@ bool placeRegion(const Image& src, const Placement& placement, int x, int y, Ima
     return rc == 0;
 }
 
+void blendOver(const Image& top, Image& bottom, int x, int y) {
+    if (top.empty() || bottom.empty()) return;
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + top.width(), bottom.width()), y1 = std::min(y + top.height(), bottom.height());
+    if (x1 <= x0 || y1 <= y0) return;
+    const std::uint8_t* from = top.row(y0 - y) + static_cast<std::ptrdiff_t>(x0 - x) * 4;
+    std::uint8_t* onto = bottom.row(y0) + static_cast<std::ptrdiff_t>(x0) * 4;
+    libyuv::ARGBBlend(from, top.stride(), onto, bottom.stride(), onto, bottom.stride(), x1 - x0, y1 - y0);
+}
+
 Image mirror(const Image& src, MirrorAxis axis) {
     if (src.empty()) return {};
     Image out = Image::create(src.width(), src.height());

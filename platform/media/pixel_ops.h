@@ -30,6 +30,10 @@ void placedSize(const Image& src, const Placement& placement, int& width, int& h
 // inside the placed picture or dst is empty.
 bool placeRegion(const Image& src, const Placement& placement, int x, int y, Image& dst);
 
+// Lays `top` (premultiplied BGRA) over `bottom` with its top-left at (x, y) of bottom, in place;
+// the parts outside bottom are left out.
+void blendOver(const Image& top, Image& bottom, int x, int y);
+
 // Every operation returns a new picture and leaves the source as it is; an empty source (or an
 // empty requested size) gives an empty picture.
 Image rotate(const Image& src, Turn turn);

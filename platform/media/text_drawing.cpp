@@ -102,19 +102,38 @@ core::Rect unionRect(const core::Rect& a, const core::Rect& b) {
     return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
 }
 
-// One pass of a running-sum box filter over `count` samples `step` apart.
-void boxPass(std::uint8_t* data, int count, int step, int radius, std::vector<int>& scratch) {
-    scratch.resize(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) scratch[static_cast<std::size_t>(i)] = data[static_cast<std::ptrdiff_t>(i) * step];
+// One pass of a running-sum box filter along a row; samples outside count as zero.
+void boxRow(std::uint8_t* data, int count, int radius, std::vector<int>& scratch) {
+    scratch.assign(data, data + count);
     const int window = 2 * radius + 1;
     int sum = 0;
-    for (int i = -radius; i <= radius; ++i)
-        if (i >= 0 && i < count) sum += scratch[static_cast<std::size_t>(i)];
+    for (int i = 0; i <= radius && i < count; ++i) sum += scratch[static_cast<std::size_t>(i)];
     for (int i = 0; i < count; ++i) {
-        data[static_cast<std::ptrdiff_t>(i) * step] = static_cast<std::uint8_t>((sum + window / 2) / window);
+        data[i] = static_cast<std::uint8_t>((sum + window / 2) / window);
         const int out = i - radius, in = i + radius + 1;
         if (out >= 0) sum -= scratch[static_cast<std::size_t>(out)];
         if (in < count) sum += scratch[static_cast<std::size_t>(in)];
+    }
+}
+
+// The same down the columns, a whole row at a time so the memory is read in order.
+void boxColumns(std::uint8_t* data, int w, int h, int stride, int radius, std::vector<std::uint8_t>& copy,
+                std::vector<int>& sums) {
+    copy.resize(static_cast<std::size_t>(stride) * static_cast<std::size_t>(h));
+    std::copy(data, data + copy.size(), copy.begin());
+    const auto row = [&](int y) { return copy.data() + static_cast<std::ptrdiff_t>(y) * stride; };
+    const int window = 2 * radius + 1;
+    sums.assign(static_cast<std::size_t>(w), 0);
+    for (int y = 0; y <= radius && y < h; ++y)
+        for (int x = 0; x < w; ++x) sums[static_cast<std::size_t>(x)] += row(y)[x];
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* out = data + static_cast<std::ptrdiff_t>(y) * stride;
+        for (int x = 0; x < w; ++x) out[x] = static_cast<std::uint8_t>((sums[static_cast<std::size_t>(x)] + window / 2) / window);
+        const int leaving = y - radius, entering = y + radius + 1;
+        if (leaving >= 0)
+            for (int x = 0; x < w; ++x) sums[static_cast<std::size_t>(x)] -= row(leaving)[x];
+        if (entering < h)
+            for (int x = 0; x < w; ++x) sums[static_cast<std::size_t>(x)] += row(entering)[x];
     }
 }
 
@@ -127,9 +146,10 @@ void blurMask(cairo_surface_t* mask, double blurRadius) {
     const int w = cairo_image_surface_get_width(mask), h = cairo_image_surface_get_height(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     std::vector<int> scratch;
+    std::vector<std::uint8_t> copy;
     for (int pass = 0; pass < 3; ++pass) {
-        for (int y = 0; y < h; ++y) boxPass(data + static_cast<std::ptrdiff_t>(y) * stride, w, 1, radius, scratch);
-        for (int x = 0; x < w; ++x) boxPass(data + x, h, stride, radius, scratch);
+        for (int y = 0; y < h; ++y) boxRow(data + static_cast<std::ptrdiff_t>(y) * stride, w, radius, scratch);
+        boxColumns(data, w, h, stride, radius, copy, scratch);
     }
     cairo_surface_mark_dirty(mask);
 }
@@ -149,28 +169,43 @@ void paintGlyphs(cairo_t* cr, PangoLayout* layout, const TextStyle& style, core:
     cairo_new_path(cr);
 }
 
-void drawShadow(cairo_t* cr, PangoLayout* layout, const TextStyle& style, core::Point origin,
-                const TextTransform& transform, const core::Rect& glyphs, const TextShadow& shadow) {
-    // The mask holds the glyphs' coverage around their own box, then is blurred and painted
-    // through in the shadow colour at the offset.
+// The glyphs are painted once, on their own transparent surface: its coverage, blurred, is the
+// shadow's mask, and the surface then goes over the shadow. Painting them a second time just for
+// the mask would cost as much again.
+void drawShadowed(cairo_t* cr, PangoLayout* layout, const TextStyle& style, core::Point origin,
+                  const TextTransform& transform, const core::Rect& glyphs, const TextShadow& shadow) {
     const double spread = std::ceil(shadow.blurRadius);
     const int mw = static_cast<int>(glyphs.width() + 2 * spread), mh = static_cast<int>(glyphs.height() + 2 * spread);
     if (mw <= 0 || mh <= 0) return;
+    SurfacePtr painted(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, mw, mh));
+    CairoPtr pcr(cairo_create(painted.get()));
+    cairo_translate(pcr.get(), spread - glyphs.minX(), spread - glyphs.minY());
+    applyTransform(pcr.get(), transform);
+    paintGlyphs(pcr.get(), layout, style, origin);
+    pcr.reset();
+    cairo_surface_flush(painted.get());
+
     SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh));
-    CairoPtr mcr(cairo_create(mask.get()));
-    cairo_translate(mcr.get(), spread - glyphs.minX(), spread - glyphs.minY());
-    applyTransform(mcr.get(), transform);
-    TextStyle opaque = style;
-    opaque.fill = opaque.stroke = Colour::black();
-    paintGlyphs(mcr.get(), layout, opaque, origin);
-    mcr.reset();
+    cairo_surface_flush(mask.get());
+    const std::uint8_t* from = cairo_image_surface_get_data(painted.get());
+    std::uint8_t* to = cairo_image_surface_get_data(mask.get());
+    const int fromStride = cairo_image_surface_get_stride(painted.get()), toStride = cairo_image_surface_get_stride(mask.get());
+    for (int y = 0; y < mh; ++y) {
+        const auto* pixels = reinterpret_cast<const std::uint32_t*>(from + static_cast<std::ptrdiff_t>(y) * fromStride);
+        std::uint8_t* alpha = to + static_cast<std::ptrdiff_t>(y) * toStride;
+        for (int x = 0; x < mw; ++x) alpha[x] = static_cast<std::uint8_t>(pixels[x] >> 24);
+    }
+    cairo_surface_mark_dirty(mask.get());
     blurMask(mask.get(), shadow.blurRadius);
 
+    // Whole-pixel places, so the glyphs land exactly where painting them directly would put them.
+    const double left = glyphs.minX() - spread, top = glyphs.minY() - spread;
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setSource(cr, shadow.colour);
-    cairo_mask_surface(cr, mask.get(), glyphs.minX() - spread + std::floor(shadow.offset.x),
-                       glyphs.minY() - spread + std::floor(shadow.offset.y));
+    cairo_mask_surface(cr, mask.get(), left + std::floor(shadow.offset.x), top + std::floor(shadow.offset.y));
+    cairo_set_source_surface(cr, painted.get(), left, top);
+    cairo_paint(cr);
     cairo_restore(cr);
 }
 
@@ -222,10 +257,11 @@ void drawText(Image& image, const std::string& text, const TextStyle& style, cor
     LayoutPtr layout = makeLayout(text, style.font);
     if (style.shadow) {
         const core::Rect glyphs = deviceBounds(textSpaceBounds(layout.get(), style, origin), transform);
-        drawShadow(cr.get(), layout.get(), style, origin, transform, glyphs, *style.shadow);
+        drawShadowed(cr.get(), layout.get(), style, origin, transform, glyphs, *style.shadow);
+    } else {
+        applyTransform(cr.get(), transform);
+        paintGlyphs(cr.get(), layout.get(), style, origin);
     }
-    applyTransform(cr.get(), transform);
-    paintGlyphs(cr.get(), layout.get(), style, origin);
     cr.reset();
     cairo_surface_flush(surface.get());
 }
