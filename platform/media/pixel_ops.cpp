@@ -10,8 +10,7 @@ namespace {
 
 // dst(x, y) = the pixel at base + x * stepX + y * stepY, where a step of one source row is along
 // x. Tiles 32 columns wide and 64 rows high read 32 source rows 256 bytes at a time, so each source
-// page is visited once per 64 output rows: a band of 64 rows (what the JPEG writer asks for) is
-// one pass over its pages.
+// page is visited once per 64 output rows rather than once per output row.
 void gatherTiled(const std::uint8_t* base, std::ptrdiff_t stepX, std::ptrdiff_t stepY, Image& dst) {
     constexpr int kTileW = 32, kTileH = 64;
     const int w = dst.width(), h = dst.height();
