@@ -22,10 +22,10 @@ TEST_F(CameraAppStateTest, ResignCoversAndStopsThenBecomingActiveReconfigures) {
     EXPECT_FALSE(vc->capture._captureSession->isRunning());
     EXPECT_TRUE(coverShown(vc->preview.uiSleepBlackView));
     EXPECT_EQ(SettingFile::get3DMenuProc(), MenuProcNone);
-    const capture::DeviceInput* before = vc->capture.videoInput.get();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
     application.becomeActive();
     EXPECT_FALSE(vc->setup.b_SleepFlg);
-    EXPECT_NE(vc->capture.videoInput.get(), before);
+    EXPECT_NE(vc->capture.videoInput, before.lock());
     settle();
     EXPECT_TRUE(vc->capture._captureSession->isRunning());
     EXPECT_FALSE(coverShown(vc->preview.uiSleepBlackView));
@@ -34,20 +34,20 @@ TEST_F(CameraAppStateTest, ResignCoversAndStopsThenBecomingActiveReconfigures) {
 TEST_F(CameraAppStateTest, SettingsInFrontLeavesTheSessionAlone) {
     activeLaunch();
     vc->setup.i_Proc = ScreenProcSetting;
-    const capture::DeviceInput* before = vc->capture.videoInput.get();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
     application.resignActive();
     EXPECT_TRUE(vc->capture._captureSession->isRunning());
     application.becomeActive();
-    EXPECT_EQ(vc->capture.videoInput.get(), before);
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
     EXPECT_FALSE(vc->setup.b_SleepFlg);
 }
 
 TEST_F(CameraAppStateTest, ActivationAtLaunchDoesNothing) {
     build();
     show();
-    const capture::DeviceInput* before = vc->capture.videoInput.get();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
     application.launch();
-    EXPECT_EQ(vc->capture.videoInput.get(), before);
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
 }
 
 TEST_F(CameraAppStateTest, WidgetPhotoModeWhileSuspendedInVideoOnTheFront) {

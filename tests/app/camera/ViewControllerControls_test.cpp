@@ -83,14 +83,14 @@ TEST_F(CameraControlsTest, RecordingLocksTheSettingControls) {
 
 TEST_F(CameraControlsTest, CameraSwitchCoversAndReconfiguresATenthLater) {
     launch();
-    const capture::DeviceInput* before = vc->capture.videoInput.get();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
     vc->controls.uiButtonChange->sendActions(ui::ControlEvent::TouchUpInside);
     EXPECT_EQ(vc->setup.i_CameraDev, CameraDevFront);
     EXPECT_TRUE(coverShown(vc->preview.uiMovieChangeView));
     loop.runFor(0.09);
-    EXPECT_EQ(vc->capture.videoInput.get(), before);
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
     loop.runFor(0.02);
-    ASSERT_NE(vc->capture.videoInput.get(), before);
+    ASSERT_NE(vc->capture.videoInput, before.lock());
     EXPECT_EQ(vc->capture.captureDevice->position(), capture::Position::Front);
     settle();
     EXPECT_FALSE(coverShown(vc->preview.uiMovieChangeView));
@@ -100,14 +100,14 @@ TEST_F(CameraControlsTest, CameraSwitchCoversAndReconfiguresATenthLater) {
 
 TEST_F(CameraControlsTest, SecondTapWithinATenthCancelsTheSwitch) {
     launch();
-    const capture::DeviceInput* before = vc->capture.videoInput.get();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
     vc->actBtnChange();
     loop.runFor(0.05);
     vc->actBtnChange();
     EXPECT_EQ(vc->setup.i_CameraDev, CameraDevBack);
     settle();
     // No reconfiguration ran, the session kept running and the cover went.
-    EXPECT_EQ(vc->capture.videoInput.get(), before);
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
     EXPECT_TRUE(vc->capture._captureSession->isRunning());
     EXPECT_FALSE(coverShown(vc->preview.uiMovieChangeView));
     // A third tap switches again.

@@ -73,11 +73,11 @@ TEST_F(CameraSetupTest, SelfieQuickActionAtColdLaunchSwitchesToPhotoOnTheFront) 
     EXPECT_EQ(vc->setup.i_CameraDev, CameraDevFront);
     EXPECT_EQ(vc->setup.i_NowCameraPosi, CameraPosiPhoto);
     // The switch configured the session at once; the first delayed configuration does not run again.
-    const capture::DeviceInput* configured = vc->capture.videoInput.get();
-    ASSERT_NE(configured, nullptr);
+    std::weak_ptr<capture::DeviceInput> configured = vc->capture.videoInput;
+    ASSERT_NE(configured.lock(), nullptr);
     EXPECT_FALSE(vc->capture.pendingInputDeviceChange.isPending());
     loop.runFor(2.0);
-    EXPECT_EQ(vc->capture.videoInput.get(), configured);
+    EXPECT_EQ(vc->capture.videoInput, configured.lock());
     settle();
     ASSERT_TRUE(vc->capture.captureDevice);
     EXPECT_EQ(vc->capture.captureDevice->position(), capture::Position::Front);
@@ -104,11 +104,11 @@ TEST_F(CameraSetupTest, HandBackByScreenInFront) {
         vc->volumeShutter.b_VolumeChengeProcFlg = true;
         vc->capture.b_StabilizaMode = !SettingFile::getSettingStabiliza();
         vc->presentation.uiTutorialCont = std::make_shared<ui::ViewController>();
-        const capture::DeviceInput* before = vc->capture.videoInput.get();
+        std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
         vc->setup.i_Proc = c.proc;
         vc->viewWillAppear(false);
         EXPECT_EQ(vc->setup.i_Proc, ScreenProcCamera);
-        EXPECT_EQ(vc->capture.videoInput.get() != before, c.reconfigures);
+        EXPECT_EQ(vc->capture.videoInput != before.lock(), c.reconfigures);
         EXPECT_EQ(!vc->volumeShutter.b_VolumeChengeProcFlg, c.volumeDisarmed);
         const bool rereadStabilisation = c.proc == ScreenProcSetting || c.proc == ScreenProcCameraRoll;
         EXPECT_EQ(vc->capture.b_StabilizaMode == SettingFile::getSettingStabiliza(), rereadStabilisation);
@@ -121,10 +121,10 @@ TEST_F(CameraSetupTest, HandBackByScreenInFront) {
 TEST_F(CameraSetupTest, ModeSwitchToTheModeInUseChangesNothing) {
     launch();
     ASSERT_EQ(vc->setup.i_NowCameraPosi, CameraPosiPhoto);
-    const capture::DeviceInput* before = vc->capture.videoInput.get();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
     const auto tableSize = vc->resolution.backTable.size();
     vc->subCameraPosiChange(false);
-    EXPECT_EQ(vc->capture.videoInput.get(), before);
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
     EXPECT_TRUE(vc->volumeShutter.b_VolumeChengeProcFlg);
     EXPECT_EQ(vc->resolution.backTable.size(), tableSize);
 
@@ -132,14 +132,14 @@ TEST_F(CameraSetupTest, ModeSwitchToTheModeInUseChangesNothing) {
     EXPECT_EQ(vc->setup.i_NowCameraPosi, CameraPosiVideo);
     EXPECT_EQ(SettingFile::getSettingCameraPosi(), CameraPosiVideo);
     EXPECT_FALSE(vc->volumeShutter.b_VolumeChengeProcFlg);
-    EXPECT_NE(vc->capture.videoInput.get(), before);
+    EXPECT_NE(vc->capture.videoInput, before.lock());
     EXPECT_FALSE(vc->controls.uiLabelRecTime->isHidden());
     EXPECT_TRUE(vc->controls.uiButtonSelfTimer->isHidden());
     settle();
-    before = vc->capture.videoInput.get();
+    before = vc->capture.videoInput;
     vc->volumeShutter.b_VolumeChengeProcFlg = true;
     vc->subCameraPosiChange(true);
-    EXPECT_EQ(vc->capture.videoInput.get(), before);
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
     EXPECT_TRUE(vc->volumeShutter.b_VolumeChengeProcFlg);
 }
 
