@@ -59,12 +59,32 @@ TEST(CommonImage, ResizeStretchesToTheExactSize) {
 TEST(CommonImage, FontSizeIsTheFirstEvenSizeWiderThanTheWidth) {
     EXPECT_EQ(common::textToFontSize(kStamp, 0), 10);
     EXPECT_EQ(common::textToFontSize(kStamp, 1000000), 50);
+    // Only the largest size is wider: the search must reach the end of the range.
+    const long widest = static_cast<long>(media::measureText(kStamp, common::stampFont(298)).width) - 1;
+    EXPECT_EQ(common::textToFontSize(kStamp, widest), 298);
     for (long width : {180L, 582L, 720L}) {
         const long size = common::textToFontSize(kStamp, width);
         EXPECT_EQ(size % 2, 0);
         EXPECT_GT(media::measureText(kStamp, common::stampFont(size)).width, width);
         EXPECT_LE(media::measureText(kStamp, common::stampFont(size - 2)).width, width);
     }
+}
+
+TEST(CommonImage, KeptStampIsOnlyReusedForTheSameTextAndPicture) {
+    // The stamp is kept between photos; a new minute or another picture size must not get the old one.
+    const auto first = common::dateStampOverlay(800, 600, kStamp, 1, true);
+    const auto again = common::dateStampOverlay(800, 600, kStamp, 1, true);
+    EXPECT_EQ(first, again);
+    const auto nextMinute = common::dateStampOverlay(800, 600, "2024/05/06 07:09", 1, true);
+    ASSERT_FALSE(nextMinute->pixels.empty());
+    EXPECT_FALSE(nextMinute->pixels.sharesBufferWith(first->pixels));
+    const auto portrait = common::dateStampOverlay(600, 800, kStamp, 1, true);
+    EXPECT_NE(portrait->y, first->y);
+    // Back to the first: drawn again, the same pixels in the same place.
+    const auto back = common::dateStampOverlay(800, 600, kStamp, 1, true);
+    EXPECT_EQ(back->x, first->x);
+    EXPECT_EQ(back->y, first->y);
+    EXPECT_TRUE(samePixels(back->pixels, first->pixels));
 }
 
 TEST(CommonImage, DateStampLayoutTable) {
