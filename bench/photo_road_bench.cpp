@@ -1,6 +1,5 @@
-// One photo along the whole road: a camera frame turned upright, stamped with the date, written
-// as a JPEG with EXIF dates and GPS; and the peak memory of a 20-shot burst through the camera
-// screen at 4032 x 3024 with the photo library in a temporary home.
+// The peak memory of a 20-shot burst through the camera screen at 4032 x 3024 with the photo
+// library in a temporary home. (One photo's time is photo_bench's.)
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -11,12 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/camera/CaptureModes.h"
-#include "app/camera/PhotoComposition.h"
-#include "app/camera/PhotoMetadata.h"
 #include "app/camera/ViewController.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
-#include "app/shared/common_image.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
@@ -47,31 +43,6 @@ media::Image cameraFrame(int w, int h) {
     }
     return img;
 }
-
-void BM_PhotoRoad(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0));
-    const int h = static_cast<int>(state.range(1));
-    const auto home = makeTempHome();
-    const media::Image frame = cameraFrame(w, h);
-    camera::PhotoInputs in;
-    in.cameraDev = camera::CameraDevBack;
-    in.orientationNow = 1;  // portrait: a quarter turn
-    in.orgWidth = w;
-    in.orgHeight = h;
-    in.videoWidth = w;
-    in.videoHeight = h;
-    const camera::PhotoPlan plan = camera::photoPlan(in);
-    const auto file = home / "temp_Photo2.jpg";
-    for (auto _ : state) {
-        const auto now = std::chrono::system_clock::now();
-        const media::BandedImage photo = camera::photoBands(frame, plan, common::subGetEditDateTime2(now));
-        const auto meta = camera::photoMetadata(now, media::GpsPosition{35.68123, 139.76712, 40.5});
-        if (!common::subPhotoFileSave(photo, meta, file)) state.SkipWithError("JPEG not written");
-    }
-    state.counters["MP"] = w * h / 1e6;
-    std::filesystem::remove_all(home);
-}
-BENCHMARK(BM_PhotoRoad)->Args({4032, 3024})->Args({3264, 2448})->Unit(benchmark::kMillisecond);
 
 // A held shutter with burst on for 20 shots, frames at 30 fps from a camera that reuses buffers
 // nobody holds, each photo composed, written and added to the library. Reports the process's peak

@@ -6,20 +6,6 @@
 #include "platform/media/pixel_ops.h"
 
 namespace camera {
-namespace {
-
-// The turn of common::rotateImage for an angle; nothing for 0 (and for angles it does not take).
-std::optional<media::Turn> turnFor(int angle) {
-    switch (angle) {
-        case 90: return media::Turn::Counterclockwise90;
-        case 180: return media::Turn::Half;
-        case 270: return media::Turn::Clockwise90;
-        default: return std::nullopt;
-    }
-}
-
-}  // namespace
-
 media::Image squareCut(const media::Image& img, PixelSize size) {
     const PixelRect r = photoSquareCutRect(img.width(), img.height(), size.width, size.height);
     return media::crop(img, r.x, r.y, r.width, r.height);
@@ -27,7 +13,7 @@ media::Image squareCut(const media::Image& img, PixelSize size) {
 
 media::BandedImage photoBands(const media::Image& frame, const PhotoPlan& plan, const std::optional<std::string>& stampText) {
     if (frame.empty()) return {};
-    media::Placement placement{turnFor(plan.angle), plan.mirror};
+    media::Placement placement{common::rotateImageTurn(plan.angle), plan.mirror};
     media::Image source = frame;
     if (plan.downscale) {
         // The scaler reads across rows, so a downscaled photo is placed whole first.

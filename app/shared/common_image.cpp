@@ -26,14 +26,19 @@ constexpr double kShadowBlur = 9.0;
 
 }  // namespace
 
-std::optional<media::Image> rotateImage(const media::Image& img, int angle) {
-    if (img.empty()) return std::nullopt;
+std::optional<media::Turn> rotateImageTurn(int angle) {
     switch (angle) {
-        case 90: return media::rotate(img, media::Turn::Counterclockwise90);
-        case 180: return media::rotate(img, media::Turn::Half);
-        case 270: return media::rotate(img, media::Turn::Clockwise90);
+        case 90: return media::Turn::Counterclockwise90;
+        case 180: return media::Turn::Half;
+        case 270: return media::Turn::Clockwise90;
         default: return std::nullopt;
     }
+}
+
+std::optional<media::Image> rotateImage(const media::Image& img, int angle) {
+    const std::optional<media::Turn> turn = rotateImageTurn(angle);
+    if (img.empty() || !turn) return std::nullopt;
+    return media::rotate(img, *turn);
 }
 
 media::Image photoInversion(const media::Image& img) { return media::mirror(img, media::MirrorAxis::LeftRight); }

@@ -8,6 +8,7 @@
 #include "platform/core/geometry.h"
 #include "platform/media/image.h"
 #include "platform/media/jpeg.h"
+#include "platform/media/pixel_ops.h"
 #include "platform/media/text_drawing.h"
 
 // Image utilities of the photo path: each takes a picture and returns a new one; none keeps state.
@@ -16,6 +17,8 @@ namespace common {
 // Turned by 90 (a quarter turn counterclockwise: the top row becomes the left column, read bottom
 // to top), 180, or 270 (a quarter turn clockwise); nothing for any other angle.
 std::optional<media::Image> rotateImage(const media::Image& img, int angle);
+// The turn rotateImage makes for an angle; nothing for any angle it does not take.
+std::optional<media::Turn> rotateImageTurn(int angle);
 
 // Mirrored left to right; top stays top.
 media::Image photoInversion(const media::Image& img);

@@ -16,6 +16,8 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
+#include "platform/core/fd_io.h"
+
 namespace media {
 namespace {
 
@@ -57,20 +59,6 @@ struct FileSink {
 
 constexpr std::size_t kFileBufferBytes = std::size_t(256) << 10;
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size, int& error) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 FileSink* sinkOf(j_compress_ptr cinfo) { return reinterpret_cast<FileSink*>(cinfo->dest); }
 
 void sinkStart(j_compress_ptr cinfo) {
@@ -81,7 +69,7 @@ void sinkStart(j_compress_ptr cinfo) {
 
 boolean sinkFull(j_compress_ptr cinfo) {
     FileSink* sink = sinkOf(cinfo);
-    if (!writeAll(sink->fd, sink->buffer, sink->capacity, sink->error)) ERREXIT(cinfo, JERR_FILE_WRITE);
+    if ((sink->error = core::writeAll(sink->fd, sink->buffer, sink->capacity)) != 0) ERREXIT(cinfo, JERR_FILE_WRITE);
     sinkStart(cinfo);
     return TRUE;
 }
@@ -89,7 +77,7 @@ boolean sinkFull(j_compress_ptr cinfo) {
 void sinkEnd(j_compress_ptr cinfo) {
     FileSink* sink = sinkOf(cinfo);
     const std::size_t used = sink->capacity - sink->manager.free_in_buffer;
-    if (used > 0 && !writeAll(sink->fd, sink->buffer, used, sink->error)) ERREXIT(cinfo, JERR_FILE_WRITE);
+    if (used > 0 && (sink->error = core::writeAll(sink->fd, sink->buffer, used)) != 0) ERREXIT(cinfo, JERR_FILE_WRITE);
 }
 
 struct EncodeJob {

@@ -29,18 +29,6 @@ void gatherTiled(const std::uint8_t* base, std::ptrdiff_t stepX, std::ptrdiff_t 
 
 }  // namespace
 
-Image rotate(const Image& src, Turn turn) {
-    if (src.empty()) return {};
-    const bool quarter = turn != Turn::Half;
-    Image out = Image::create(quarter ? src.height() : src.width(), quarter ? src.width() : src.height());
-    const libyuv::RotationMode mode = turn == Turn::Clockwise90 ? libyuv::kRotate90
-                                      : turn == Turn::Half      ? libyuv::kRotate180
-                                                                : libyuv::kRotate270;
-    if (libyuv::ARGBRotate(src.data(), src.stride(), out.data(), out.stride(), src.width(), src.height(), mode) != 0)
-        return {};
-    return out;
-}
-
 void placedSize(const Image& src, const Placement& placement, int& width, int& height) {
     const bool quarter = placement.turn && *placement.turn != Turn::Half;
     width = quarter ? src.height() : src.width();
@@ -112,17 +100,20 @@ void blendOver(const Image& top, Image& bottom, int x, int y) {
     libyuv::ARGBBlend(from, top.stride(), onto, bottom.stride(), onto, bottom.stride(), x1 - x0, y1 - y0);
 }
 
-Image mirror(const Image& src, MirrorAxis axis) {
+// The whole source placed, through the same passes the photo's bands use.
+Image placed(const Image& src, const Placement& placement) {
     if (src.empty()) return {};
-    Image out = Image::create(src.width(), src.height());
-    int rc = 0;
-    if (axis == MirrorAxis::LeftRight) {
-        rc = libyuv::ARGBMirror(src.data(), src.stride(), out.data(), out.stride(), src.width(), src.height());
-    } else {
-        // A negative height makes libyuv read the source from its last row up.
-        rc = libyuv::ARGBCopy(src.data(), src.stride(), out.data(), out.stride(), src.width(), -src.height());
-    }
-    return rc == 0 ? out : Image{};
+    int w = 0, h = 0;
+    placedSize(src, placement, w, h);
+    Image out = Image::createForOverwrite(w, h);
+    return placeRegion(src, placement, 0, 0, out) ? out : Image{};
+}
+
+Image rotate(const Image& src, Turn turn) { return placed(src, {turn, false}); }
+
+Image mirror(const Image& src, MirrorAxis axis) {
+    // Top to bottom is a half turn and a left-right mirror.
+    return axis == MirrorAxis::LeftRight ? placed(src, {std::nullopt, true}) : placed(src, {Turn::Half, true});
 }
 
 Image scale(const Image& src, int width, int height, ScaleFilter filter) {

@@ -7,25 +7,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/core/fd_io.h"
 #include "platform/photos/file_names.h"
 
 namespace photos {
 namespace {
 
 constexpr int kMaxAlternates = 10000;
-
-int writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
 
 int openExclusive(const std::filesystem::path& dst) {
     return ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -51,7 +39,7 @@ int copyExclusive(const std::filesystem::path& source, const std::filesystem::pa
             break;
         }
         if (n == 0) break;
-        if ((err = writeAll(out, buffer, static_cast<std::size_t>(n))) != 0) break;
+        if ((err = core::writeAll(out, buffer, static_cast<std::size_t>(n))) != 0) break;
     }
     ::close(in);
     if (::close(out) != 0 && err == 0) err = errno;
@@ -88,7 +76,7 @@ Placed writeNewFile(const std::filesystem::path& dir, const std::string& name, s
     return placeUnderFreeName(dir, name, [&](const std::filesystem::path& dst) {
         const int fd = openExclusive(dst);
         if (fd < 0) return errno;
-        int err = writeAll(fd, bytes.data(), bytes.size());
+        int err = core::writeAll(fd, bytes.data(), bytes.size());
         if (::close(fd) != 0 && err == 0) err = errno;
         if (err != 0) {
             ::unlink(dst.c_str());

@@ -9,23 +9,9 @@
 #include <chrono>
 #include <string>
 
+#include "platform/core/fd_io.h"
+
 namespace store::detail {
-namespace {
-
-bool writeAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
 
 SuiteRead readSuiteFile(const std::filesystem::path& file) {
     SuiteRead result;
@@ -68,7 +54,7 @@ bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& obj
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     const std::string text = object.dump(2) + "\n";
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    const bool written = core::writeAll(fd, text.data(), text.size()) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(tmp.c_str(), file.c_str()) != 0) {
         ::unlink(tmp.c_str());

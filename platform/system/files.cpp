@@ -10,20 +10,10 @@
 #include <string>
 #include <system_error>
 
+#include "platform/core/fd_io.h"
+
 namespace sys {
 namespace {
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 bool entryExists(const std::filesystem::path& p) {
     std::error_code ec;
@@ -65,7 +55,7 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
     std::string pattern = path.string() + ".tmp-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const bool written = writeAll(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    const bool written = core::writeAll(fd, bytes.data(), bytes.size()) == 0 && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(pattern.c_str(), path.c_str()) != 0) {
         ::unlink(pattern.c_str());
