@@ -181,6 +181,7 @@ Script commands (one a line, '#' starts a comment):
   tap-view ID               tap the middle of the visible view whose identifier is ID
   hold ID S                 press view ID for S seconds, then release
   pinch SCALE               pinch the middle of the screen by SCALE
+  drag X1 Y1 X2 Y2 [S]      one finger from X1, Y1 to X2, Y2 over S seconds (default 0.3)
   volume up|down            press a volume key
   orientation N             turn the device to orientation N
   location LAT LON ALT      give a location fix

@@ -44,6 +44,9 @@ struct Outcome {
     std::string error;
 };
 
+// A finger's quick stroke.
+constexpr double kDefaultDragSeconds = 0.3;
+
 Outcome fail(std::string message) { return {std::nullopt, std::move(message)}; }
 Outcome ok(ScriptCommand c) { return {std::move(c), {}}; }
 
@@ -92,6 +95,18 @@ const std::map<std::string_view, Parser>& parsers() {
              auto s = number(a[0]);
              if (!s || *s <= 0) return fail("pinch takes a scale above 0");
              return ok(script::Pinch{*s});
+         }},
+        {"drag",
+         [](const Args& a) {
+             if (a.size() != 4 && a.size() != 5) return fail("expected: drag X1 Y1 X2 Y2 [SECONDS]");
+             double v[5] = {0, 0, 0, 0, kDefaultDragSeconds};
+             for (std::size_t i = 0; i < a.size(); ++i) {
+                 auto n = number(a[i]);
+                 if (!n) return fail("drag takes numbers (points, then seconds)");
+                 v[i] = *n;
+             }
+             if (v[4] < 0) return fail("drag takes seconds >= 0");
+             return ok(script::Drag{v[0], v[1], v[2], v[3], v[4]});
          }},
         {"volume",
          [](const Args& a) {

@@ -15,6 +15,8 @@ struct Tap { double x, y; };
 struct TapView { std::string id; };
 struct Hold { std::string id; double seconds; };
 struct Pinch { double scale; };
+// One finger from (x1, y1) to (x2, y2), moving evenly over `seconds`.
+struct Drag { double x1, y1, x2, y2, seconds; };
 struct Volume { bool up; };
 struct Orientation { int value; };
 struct Location { double latitude, longitude, altitude; };
@@ -29,9 +31,9 @@ struct Quit {};
 }  // namespace script
 
 using ScriptCommand = std::variant<script::Wait, script::Tap, script::TapView, script::Hold, script::Pinch,
-                                   script::Volume, script::Orientation, script::Location, script::LocationOff,
-                                   script::App, script::Permission, script::PressAlert, script::Screenshot,
-                                   script::Quit>;
+                                   script::Drag, script::Volume, script::Orientation, script::Location,
+                                   script::LocationOff, script::App, script::Permission, script::PressAlert,
+                                   script::Screenshot, script::Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

@@ -1,5 +1,7 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -30,6 +32,8 @@ std::shared_ptr<ui::View> visibleView(ui::View& root, const std::string& id) {
     if (root.identifier() == id && root.isVisibleOnScreen()) return root.self();
     return nullptr;
 }
+
+constexpr double kMovesPerSecond = 60;
 
 std::string missingHook(const char* what) {
     return std::string(what) + " is not available: nothing in the application handles it yet";
@@ -110,6 +114,21 @@ std::string ScriptRunner::execute(const ScriptCommand& command, bool& quit) {
             [&](const script::Pinch& c) -> std::string {
                 const ui::Rect s = window.screenBounds();
                 window.pinch(s.center(), c.scale);
+                return {};
+            },
+            [&](const script::Drag& c) -> std::string {
+                // Moves at the display's pace, so sliders and pans see a finger, not a jump.
+                const int steps = std::max(1, static_cast<int>(std::ceil(c.seconds * kMovesPerSecond)));
+                const core::Nanos start = loop.clock().now();
+                window.touchBegan(0, {c.x1, c.y1});
+                for (int i = 1; i <= steps; ++i) {
+                    const double f = static_cast<double>(i) / steps;
+                    // Each move at its own instant, so the whole stroke takes exactly its time.
+                    const core::Nanos at = start + core::secondsToNanos(c.seconds * f);
+                    loop.runFor(core::nanosToSeconds(at - loop.clock().now()));
+                    window.touchMoved(0, {c.x1 + (c.x2 - c.x1) * f, c.y1 + (c.y2 - c.y1) * f});
+                }
+                window.touchEnded(0, {c.x2, c.y2});
                 return {};
             },
             [&](const script::Volume& c) -> std::string {

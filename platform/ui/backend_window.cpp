@@ -105,6 +105,7 @@ void WindowBackend::handle(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
                 mouseDown_ = true;
+                wheelPinch_.finish();
                 window_.touchBegan(kMouseTouch, {event.button.x / scale, event.button.y / scale});
             }
             break;
@@ -119,13 +120,25 @@ void WindowBackend::handle(const SDL_Event& event) {
                 window_.touchEnded(kMouseTouch, {event.button.x / scale, event.button.y / scale});
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // The wheel, or a touchpad's two-finger scroll (also with Ctrl held, as touchpads
+            // send their pinch), pinches at the pointer.
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            const double notches =
+                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
+            wheelPinch_.wheel({event.wheel.mouseX / scale, event.wheel.mouseY / scale}, notches);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Finger positions come normalised to the window; ids beside the mouse's 0.
             const int id = 1 + static_cast<int>(static_cast<unsigned long long>(event.tfinger.fingerId) % 1000000);
             const Point p{event.tfinger.x * size.width, event.tfinger.y * size.height};
-            if (event.type == SDL_FINGERDOWN) window_.touchBegan(id, p);
+            if (event.type == SDL_FINGERDOWN) {
+                wheelPinch_.finish();
+                window_.touchBegan(id, p);
+            }
             if (event.type == SDL_FINGERMOTION) window_.touchMoved(id, p);
             if (event.type == SDL_FINGERUP) window_.touchEnded(id, p);
             break;
@@ -152,6 +165,7 @@ void WindowBackend::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:
+                    wheelPinch_.finish();
                     if (mouseDown_) {
                         mouseDown_ = false;
                         window_.touchesCancelled();

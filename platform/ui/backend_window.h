@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/wheel_pinch.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -13,9 +14,10 @@ union SDL_Event;
 namespace ui {
 
 // An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
-// the volume keys, + / - and the arrow keys go to callbacks, focus and minimising become application-state
-// changes, and closing the window ends the run. Events are pumped, and the view tree drawn and
-// shown, from the run loop's idle hook about 60 times a second.
+// the mouse wheel a pinch around the pointer; the volume keys, + / - and the arrow keys go to
+// callbacks, focus and minimising become application-state changes, and closing the window ends
+// the run. Events are pumped, and the view tree drawn and shown, from the run loop's idle hook
+// about 60 times a second.
 class WindowBackend final : public Backend {
 public:
     // Nothing (and `error` says why) when SDL or the window cannot be set up.
@@ -48,6 +50,7 @@ private:
     media::Image frame_;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    WheelPinch wheelPinch_{window_, loop_};
     bool mouseDown_ = false;
     bool minimised_ = false;
 };

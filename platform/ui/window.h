@@ -52,6 +52,8 @@ public:
     void touchMoved(int id, Point p);
     void touchEnded(int id, Point p);
     void touchesCancelled();
+    // A touch sequence is under way (a finger or the mouse button is down).
+    bool isTracking() const { return seq_.active; }
     std::shared_ptr<View> hitTest(Point p);
     // Convenience for scripts: one finger down and up at p.
     void tap(Point p);

@@ -74,7 +74,7 @@ TEST(CommandLineTest, HelpListsEveryOptionAndScriptCommand) {
     const std::string help = app::usageText();
     for (const char* word : {"--home", "--device", "--camera", "--headless", "--script", "--scale", "--lang",
                              "--print-tree", "--help", "--version", "wait S", "tap X Y", "tap-view ID", "hold ID S",
-                             "pinch SCALE", "volume up|down", "orientation N", "location LAT LON ALT",
+                             "pinch SCALE", "drag X1 Y1 X2 Y2 [S]", "volume up|down", "orientation N", "location LAT LON ALT",
                              "location off", "app resign|background|foreground|active", "permission camera",
                              "alert N", "screenshot FILE", "quit"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;

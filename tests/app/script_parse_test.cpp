@@ -52,6 +52,20 @@ quit
     EXPECT_TRUE(std::holds_alternative<script::Quit>(s.lines[18].command));
 }
 
+TEST(ScriptParseTest, DragTakesItsTimeOrAQuickStroke) {
+    Script s = parseScript("drag 10 20 110 20.5\ndrag 0 0 5 5 2\ndrag 1 1 1 1 0\n");
+    ASSERT_TRUE(s.ok()) << s.error;
+    ASSERT_EQ(s.lines.size(), 3u);
+    const auto quick = std::get<script::Drag>(s.lines[0].command);
+    EXPECT_DOUBLE_EQ(quick.x1, 10);
+    EXPECT_DOUBLE_EQ(quick.y1, 20);
+    EXPECT_DOUBLE_EQ(quick.x2, 110);
+    EXPECT_DOUBLE_EQ(quick.y2, 20.5);
+    EXPECT_DOUBLE_EQ(quick.seconds, 0.3);
+    EXPECT_DOUBLE_EQ(std::get<script::Drag>(s.lines[1].command).seconds, 2);
+    EXPECT_DOUBLE_EQ(std::get<script::Drag>(s.lines[2].command).seconds, 0);
+}
+
 TEST(ScriptParseTest, BlankLinesCommentsAndCarriageReturnsAreSkipped) {
     Script s = parseScript("\r\n   \n# only a comment\n\twait 0\r\n");
     ASSERT_TRUE(s.ok()) << s.error;
@@ -75,6 +89,10 @@ TEST(ScriptParseTest, MistakesNameTheLine) {
         {"hold x\n", "line 1:"},
         {"pinch 0\n", "line 1:"},
         {"volume sideways\n", "line 1:"},
+        {"drag 1 2 3\n", "line 1:"},
+        {"drag 1 2 3 4 5 6\n", "line 1:"},
+        {"drag 1 2 3 four\n", "line 1:"},
+        {"drag 1 2 3 4 -0.1\n", "line 1:"},
         {"orientation 9\n", "line 1:"},
         {"orientation 1.5\n", "line 1:"},
         {"location 91 0 0\n", "line 1:"},

@@ -12,6 +12,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/renderer.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 
@@ -209,6 +210,42 @@ TEST_F(ScriptRunnerTest, PinchReachesARecognizerOnTheScreen) {
     auto r = run("pinch 1.8\n");
     EXPECT_EQ(r.exitCode, 0) << r.message;
     EXPECT_NEAR(lastScale, 1.8, 1e-6);
+}
+
+TEST_F(ScriptRunnerTest, DragMovesOneFingerAlongTheLineOverItsTime) {
+    // A 200-point slider from 0 to 1; its default thumb starts at the left end.
+    auto slider = std::make_shared<ui::Slider>(ui::Rect(20, 300, 200, 40));
+    screen->view()->addSubview(slider);
+    const double startX = slider->convertPointTo(slider->thumbRect().center(), nullptr).x;
+    struct Seen {
+        double seconds;
+        double value;
+    };
+    std::vector<Seen> seen;
+    const auto start = clock->now();
+    slider->addAction(ui::ControlEvent::ValueChanged, [&](ui::Control&) {
+        seen.push_back({core::nanosToSeconds(clock->now() - start), slider->value()});
+    });
+    auto r = run("drag " + std::to_string(startX) + " 320 400 320 1\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(clock->now() - start, core::secondsToNanos(1));
+    ASSERT_GT(seen.size(), 10u);
+    // The value grows step by step while time passes, and the finger ends beyond the right end.
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i].seconds, seen[i - 1].seconds);
+        EXPECT_GE(seen[i].value, seen[i - 1].value);
+    }
+    EXPECT_LT(seen.front().value, 0.2);
+    EXPECT_LT(seen.front().seconds, 0.1);
+    EXPECT_DOUBLE_EQ(slider->value(), 1.0);
+}
+
+TEST_F(ScriptRunnerTest, DragIsATouchThatMovesOffTheButton) {
+    // Down on the button and released outside its tracking margin: no tap.
+    auto r = run("drag 70 70 300 470 0\n");
+    EXPECT_EQ(r.exitCode, 0) << r.message;
+    EXPECT_EQ(screen->downs, 1);
+    EXPECT_EQ(screen->taps, 0);
 }
 
 TEST(ScriptLoadTest, MissingFileIsAnError) {

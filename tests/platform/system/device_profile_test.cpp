@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProfileCase{"notched-phone", 375, 812, sys::Idiom::Phone, "iPhone12,3"},
                       ProfileCase{"notched-phone-pro", 393, 852, sys::Idiom::Phone, "iPhone16,1"},
                       ProfileCase{"plain-phone", 375, 667, sys::Idiom::Phone, "iPhone10,4"},
+                      ProfileCase{"plus-phone", 414, 736, sys::Idiom::Phone, "iPhone10,5"},
                       ProfileCase{"pad", 1024, 1366, sys::Idiom::Pad, "iPad8,11"}),
     [](const auto& info) {
         std::string n = info.param.name;
