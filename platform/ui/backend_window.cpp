@@ -121,12 +121,18 @@ void WindowBackend::handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEWHEEL: {
-            // The wheel, or a touchpad's two-finger scroll (also with Ctrl held, as touchpads
-            // send their pinch), pinches at the pointer.
+            // Over a list or a page taller than the window the wheel scrolls it (a notch moves
+            // about a row); elsewhere the wheel, or a touchpad's two-finger scroll (also with Ctrl
+            // held, as touchpads send their pinch), pinches at the pointer.
             if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
-            const double notches =
-                event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
-            wheelPinch_.wheel({event.wheel.mouseX / scale, event.wheel.mouseY / scale}, notches);
+            const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+            const Point pointer{event.wheel.mouseX / scale, event.wheel.mouseY / scale};
+            constexpr double kPointsPerNotch = 40;
+            if (!wheelPinch_.isPinching() &&
+                window_.scrollWheel(pointer, event.wheel.preciseX * kPointsPerNotch * flip,
+                                    -event.wheel.preciseY * kPointsPerNotch * flip))
+                break;
+            wheelPinch_.wheel(pointer, event.wheel.preciseY * flip);
             break;
         }
         case SDL_FINGERDOWN:

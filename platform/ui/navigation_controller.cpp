@@ -1,5 +1,12 @@
 #include "platform/ui/navigation_controller.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "platform/ui/animator.h"
+#include "platform/ui/window.h"
+
 namespace ui {
 
 NavigationController::NavigationController(std::shared_ptr<ViewController> root) {
@@ -41,13 +48,13 @@ void NavigationController::loadView() {
 
 Rect NavigationController::contentFrame() const {
     const Rect b = view_ ? view_->bounds() : Rect{};
-    const double top = barHidden_ ? 0 : barTopInset_ + kBarHeight;
+    const double top = barHidden_ ? 0 : barTopInset() + kBarHeight;
     return {0, top, b.width(), std::max(0.0, b.height() - top)};
 }
 
-void NavigationController::setBarTopInset(double inset) {
-    barTopInset_ = inset;
-    updateBar();
+double NavigationController::barTopInset() const {
+    const Window* w = window() ? window() : Window::main();
+    return w && !prefersStatusBarHidden() ? w->statusBarHeight() : 0;
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden) {
@@ -63,8 +70,8 @@ void NavigationController::updateBar() {
     if (!view_) return;
     const double w = view_->bounds().width();
     bar_->setHidden(barHidden_);
-    bar_->setFrame({0, 0, w, barTopInset_ + kBarHeight});
-    const double y = barTopInset_;
+    const double y = barTopInset();
+    bar_->setFrame({0, 0, w, y + kBarHeight});
     titleLabel_->setFrame({80, y, std::max(0.0, w - 160), kBarHeight});
     auto top = topViewController();
     titleLabel_->setText(top ? top->title : "");
@@ -93,25 +100,52 @@ void NavigationController::updateBar() {
     if (top && top->isViewLoaded()) top->view()->setFrame(contentFrame());
 }
 
+void NavigationController::finishTransition() {
+    transition_.cancel();
+    if (auto end = std::exchange(transitionEnd_, nullptr)) end();
+}
+
 void NavigationController::show(const std::shared_ptr<ViewController>& coming,
-                                const std::shared_ptr<ViewController>& leaving, bool animated) {
+                                const std::shared_ptr<ViewController>& leaving, bool animated, bool forward) {
+    finishTransition();
     const bool onScreen = isVisible();
     if (onScreen && leaving) leaving->beginAppearance(false, animated);
+    // The coming screen loads and takes its size before its appearance starts.
+    const Rect content = contentFrame();
+    if (coming) coming->view()->setFrame(content);
     if (onScreen && coming) coming->beginAppearance(true, animated);
     if (coming) {
-        coming->view()->setFrame(contentFrame());
-        view_->insertSubviewBelow(coming->view(), *bar_);
+        if (!forward && leaving && leaving->view()->superview() == view_)
+            view_->insertSubviewBelow(coming->view(), *leaving->view());
+        else
+            view_->insertSubviewBelow(coming->view(), *bar_);
     }
-    if (leaving) leaving->view()->removeFromSuperview();
     updateBar();
+    core::RunLoop* loop = core::RunLoop::main();
+    const bool slide = onScreen && animated && loop && coming && leaving;
+    if (slide) {
+        // The screen below moves a third of the way, as if it lay under the one on top.
+        const double w = content.width();
+        const auto& in = coming->view();
+        const auto& out = leaving->view();
+        in->setFrame(content.offsetBy(forward ? w : -w / 3, 0));
+        animate(0.3, [&] {
+            in->setFrame(content);
+            out->setFrame(content.offsetBy(forward ? -w / 3 : w, 0));
+        });
+    } else if (leaving) {
+        leaving->view()->removeFromSuperview();
+    }
     if (!onScreen) return;
-    auto finish = [leaving, coming, animated] {
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    transitionEnd_ = [weak, leaving, coming, animated] {
+        auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock());
+        if (leaving && (!self || self->topViewController() != leaving)) leaving->view()->removeFromSuperview();
         if (leaving) leaving->endAppearance(false, animated);
         if (coming) coming->endAppearance(true, animated);
     };
-    core::RunLoop* loop = core::RunLoop::main();
-    if (loop && animated) transition_ = loop->postAfter(0.3, finish);
-    else finish();
+    if (loop && animated) transition_ = loop->postAfter(0.3, [this] { finishTransition(); });
+    else finishTransition();
 }
 
 void NavigationController::push(std::shared_ptr<ViewController> vc, bool animated) {
@@ -120,14 +154,14 @@ void NavigationController::push(std::shared_ptr<ViewController> vc, bool animate
     stack_.push_back(vc);
     vc->parent_ = weak_from_this();
     if (!view_) return;
-    show(vc, leaving, animated);
+    show(vc, leaving, animated, true);
 }
 
 std::shared_ptr<ViewController> NavigationController::pop(bool animated) {
     if (stack_.size() < 2) return nullptr;
     auto leaving = stack_.back();
     stack_.pop_back();
-    if (view_) show(stack_.back(), leaving, animated);
+    if (view_) show(stack_.back(), leaving, animated, false);
     leaving->parent_.reset();
     return leaving;
 }
@@ -137,8 +171,18 @@ void NavigationController::popToRoot(bool animated) {
     auto leaving = stack_.back();
     for (std::size_t i = 1; i + 1 < stack_.size(); ++i) stack_[i]->parent_.reset();
     stack_.resize(1);
-    if (view_) show(stack_.front(), leaving, animated);
+    if (view_) show(stack_.front(), leaving, animated, false);
     leaving->parent_.reset();
+}
+
+StatusBarStyle NavigationController::preferredStatusBarStyle() const {
+    auto top = topViewController();
+    return top ? top->preferredStatusBarStyle() : ViewController::preferredStatusBarStyle();
+}
+
+bool NavigationController::prefersStatusBarHidden() const {
+    auto top = topViewController();
+    return top ? top->prefersStatusBarHidden() : ViewController::prefersStatusBarHidden();
 }
 
 void NavigationController::viewWillAppear(bool animated) {
@@ -152,6 +196,21 @@ void NavigationController::viewWillDisappear(bool animated) {
 }
 void NavigationController::viewDidDisappear(bool animated) {
     if (auto top = topViewController()) top->endAppearance(false, animated);
+}
+
+}  // namespace ui
+
+namespace ui {
+
+std::shared_ptr<Button> makeBarButton(const std::string& title, Control::Handler action) {
+    const Font font = Font::system(17);
+    const double w = std::ceil(measureText(title, TextStyle{font, Color::systemBlue(), TextAlignment::Left, 1}, 0).width);
+    auto b = std::make_shared<Button>(Rect{0, 0, w + 16, NavigationController::kBarHeight});
+    b->setTitle(title);
+    b->setTitleColor(Color::systemBlue());
+    b->titleLabel().setFont(font);
+    b->addAction(ControlEvent::TouchUpInside, std::move(action));
+    return b;
 }
 
 }  // namespace ui

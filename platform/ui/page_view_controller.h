@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/page_control.h"
 #include "platform/ui/view_controller.h"
 
 namespace ui {
@@ -11,20 +12,41 @@ namespace ui {
 class PanGestureRecognizer;
 
 // Pages side by side, one in view. A horizontal swipe of more than a quarter of the width turns
-// to the next or previous page; setCurrentIndex turns from code. The page in view gets the
-// appearance callbacks (leaving page first) when the controller is on screen; onPageChanged is
-// called after a turn by swipe (not for turns from code).
+// to the next or previous page, which slides in; setCurrentIndex turns from code. The page in
+// view gets the appearance callbacks (leaving page first) when the controller is on screen;
+// onPageChanged is called after a turn by swipe (not for turns from code).
+//
+// The pages come either from a fixed list (setPages) or from a data source that makes the
+// neighbour of a page on demand (setViewController and dataSource). With a presentation count
+// the controller shows a page indicator along its bottom edge.
 class PageViewController : public ViewController {
 public:
+    struct DataSource {
+        // The page before / after `page`; nullptr at either end.
+        std::function<std::shared_ptr<ViewController>(PageViewController&, ViewController& page)> before;
+        std::function<std::shared_ptr<ViewController>(PageViewController&, ViewController& page)> after;
+        // Number of dots of the indicator (unset or 0: no indicator) and the dot lit at first.
+        std::function<int(PageViewController&)> presentationCount;
+        std::function<int(PageViewController&)> presentationIndex;
+    };
+
     PageViewController() = default;
 
     void setPages(std::vector<std::shared_ptr<ViewController>> pages, std::size_t current = 0);
     const std::vector<std::shared_ptr<ViewController>>& pages() const { return pages_; }
+    // With a data source: the page to show now (the indicator starts at presentationIndex).
+    void setViewController(std::shared_ptr<ViewController> page, bool animated);
+    DataSource dataSource;
+
+    // The position among the pages: the index in the list, or counted from presentationIndex.
     std::size_t currentIndex() const { return current_; }
-    std::shared_ptr<ViewController> currentPage() const;
-    // False for an index that is not a page.
+    std::shared_ptr<ViewController> currentPage() const { return page_; }
+    // False for an index that is not a page (fixed list only).
     bool setCurrentIndex(std::size_t index, bool animated);
     std::function<void(PageViewController&, std::size_t index)> onPageChanged;
+
+    // The indicator; hidden without a presentation count.
+    PageControl& pageControl() { return *pageControl_; }
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -34,10 +56,15 @@ public:
 
 private:
     void handlePan(PanGestureRecognizer& pan);
-    void showCurrent(const std::shared_ptr<ViewController>& leaving, bool animated);
+    std::shared_ptr<ViewController> neighbour(int step);
+    // Shows `coming` in place of the page in view; `step` is +1 forward, -1 back, 0 at once.
+    void turnTo(std::shared_ptr<ViewController> coming, int step, bool animated, double fromOffset = 0);
+    void updatePageControl();
 
     std::vector<std::shared_ptr<ViewController>> pages_;
+    std::shared_ptr<ViewController> page_;
     std::size_t current_ = 0;
+    std::shared_ptr<PageControl> pageControl_ = std::make_shared<PageControl>();
 };
 
 }  // namespace ui

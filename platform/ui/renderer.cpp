@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/ui/status_bar.h"
 #include "platform/ui/view.h"
 #include "platform/ui/window.h"
 
@@ -98,6 +99,9 @@ void renderWindowInto(const Window& window, media::Image& target) {
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
     drawViewTree(cr, const_cast<View&>(window.rootView()));
+    if (window.isStatusBarShown() && window.statusBarContent)
+        drawStatusBar(cr, {0, 0, window.screenSize().width, window.statusBarHeight()}, window.statusBarContent(),
+                      window.statusBarStyle());
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);

@@ -48,6 +48,16 @@ void ScrollView::setContentOffset(Point p, bool animated) {
     if (onScroll) onScroll(*this);
 }
 
+bool ScrollView::scrollByWheel(double dx, double dy) {
+    if (!scrollEnabled) return false;
+    const Point old = contentOffset();
+    const Point target = clampOffset({old.x + (canScrollX() ? dx : 0), old.y + (canScrollY() ? dy : 0)});
+    if (target == old) return false;
+    setContentOffset(target);
+    if (onEndScrolling) onEndScrolling(*this);
+    return true;
+}
+
 void ScrollView::handlePan() {
     auto& r = *pan_;
     if (r.state() == GestureState::Began) panStartOffset_ = contentOffset();

@@ -31,6 +31,9 @@ public:
     bool bounces = true;
     bool showsHorizontalScrollIndicator = true;
     bool showsVerticalScrollIndicator = true;
+    // A mouse wheel turn of (dx, dy) points: scrolls at once, within the content. False when the
+    // view cannot move that way (the wheel then goes to a scroll view further out).
+    bool scrollByWheel(double dx, double dy);
 
     double minimumZoomScale() const { return minZoom_; }
     double maximumZoomScale() const { return maxZoom_; }

@@ -39,6 +39,14 @@ void TableViewCell::setAccessory(CellAccessory a) {
     layoutSubviews();
 }
 
+void TableViewCell::setAccessoryView(std::shared_ptr<View> v) {
+    if (accessoryView_ == v) return;
+    if (accessoryView_) accessoryView_->removeFromSuperview();
+    accessoryView_ = std::move(v);
+    if (accessoryView_) addSubview(accessoryView_);
+    layoutSubviews();
+}
+
 void TableViewCell::prepareForReuse() {
     text_->setText("");
     detail_->setText("");
@@ -48,7 +56,12 @@ void TableViewCell::prepareForReuse() {
 
 void TableViewCell::layoutSubviews() {
     const Rect b = bounds();
-    const double right = b.width() - kInset - (accessory_ == CellAccessory::None ? 0 : kAccessoryWidth - 5);
+    double right = b.width() - kInset - (accessory_ == CellAccessory::None ? 0 : kAccessoryWidth - 5);
+    if (accessoryView_) {
+        const Size s = accessoryView_->bounds().size;
+        accessoryView_->setFrame({b.width() - kInset - s.width, (b.height() - s.height) / 2, s.width, s.height});
+        right = b.width() - kInset - s.width - 8;
+    }
     if (style_ == CellStyle::Value1) {
         const double detailW = std::min(right - kInset, std::ceil(detail_->sizeThatFits({0, 0}).width));
         detail_->setFrame({right - detailW, 0, std::max(0.0, detailW), b.height()});
@@ -66,6 +79,7 @@ void TableViewCell::draw(cairo_t* cr, Rect b) {
     const double cx = b.maxX() - kInset - 6, cy = b.midY();
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    if (accessoryView_) return;
     if (accessory_ == CellAccessory::Checkmark) {
         cairo_set_source_rgba(cr, 0, 122.0 / 255, 1, 1);
         cairo_set_line_width(cr, 2);

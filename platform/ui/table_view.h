@@ -35,6 +35,10 @@ public:
     const std::string& reuseIdentifier() const { return reuseId_; }
     CellAccessory accessory() const { return accessory_; }
     void setAccessory(CellAccessory a);
+    // A view (a switch) on the right, in place of the accessory mark; it keeps its own touches.
+    // Reuse does not clear it: the data source sets or clears it for every row.
+    const std::shared_ptr<View>& accessoryView() const { return accessoryView_; }
+    void setAccessoryView(std::shared_ptr<View> v);
     bool selectable = true;
     // Called before a cell is handed out again by dequeueReusableCell.
     virtual void prepareForReuse();
@@ -47,6 +51,7 @@ private:
     CellStyle style_;
     std::string reuseId_;
     CellAccessory accessory_ = CellAccessory::None;
+    std::shared_ptr<View> accessoryView_;
     std::shared_ptr<Label> text_;
     std::shared_ptr<Label> detail_;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/run_loop.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -75,7 +76,9 @@ public:
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
+    // The window draws a status bar over the screen in front unless it says hidden.
     virtual bool prefersStatusBarHidden() const { return false; }
+    virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Dark; }
 
     // Calls the hooks and keeps isVisible(); used by the window and by containers.
     void beginAppearance(bool appearing, bool animated);

@@ -7,6 +7,7 @@
 #include "platform/ui/animator.h"
 #include "platform/ui/control.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/scroll_view.h"
 #include "platform/ui/view_controller.h"
 
 namespace ui {
@@ -56,6 +57,16 @@ std::shared_ptr<ViewController> Window::topViewController() const {
     auto vc = rootVC_;
     while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
     return vc;
+}
+
+bool Window::isStatusBarShown() const {
+    auto top = topViewController();
+    return top && !top->prefersStatusBarHidden();
+}
+
+StatusBarStyle Window::statusBarStyle() const {
+    auto top = topViewController();
+    return top ? top->preferredStatusBarStyle() : StatusBarStyle::Dark;
 }
 
 void Window::insertControllerView(const std::shared_ptr<View>& v, const View* below) {
@@ -145,6 +156,12 @@ void Window::endSequence() {
     for (const auto& r : seq_.candidates)
         if (r == seq_.winner || !r->isWaitingForMore() || r->state() == GestureState::Failed) r->reset();
     seq_ = Sequence{};
+}
+
+bool Window::scrollWheel(Point p, double dx, double dy) {
+    for (auto v = hitTest(p); v; v = v->superview())
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->scrollByWheel(dx, dy)) return true;
+    return false;
 }
 
 void Window::tap(Point p) {

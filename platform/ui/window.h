@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "platform/ui/alert.h"
+#include "platform/ui/status_bar.h"
 #include "platform/ui/view.h"
 
 namespace ui {
@@ -45,6 +47,14 @@ public:
 
     AlertPresenter& alerts() { return *alerts_; }
 
+    // ---- status bar, drawn over the screen in front unless it prefers it hidden.
+    double statusBarHeight() const { return statusBarHeight_; }
+    void setStatusBarHeight(double h) { statusBarHeight_ = h; }
+    bool isStatusBarShown() const;
+    StatusBarStyle statusBarStyle() const;
+    // What the bar shows; the clock's time and the machine's battery unless replaced (tests).
+    std::function<StatusBarContent()> statusBarContent = currentStatusBarContent;
+
     // ---- touches, in window points. A sequence starts with the first finger down: the hit
     // view's recognisers (and its ancestors', nearest first) or, when the hit view is an enabled
     // control, that control get every touch until the last finger is up.
@@ -55,6 +65,9 @@ public:
     // A touch sequence is under way (a finger or the mouse button is down).
     bool isTracking() const { return seq_.active; }
     std::shared_ptr<View> hitTest(Point p);
+    // A mouse wheel over `p`: the innermost scroll view there that can move by (dx, dy) points.
+    // False when none can (the wheel then pinches).
+    bool scrollWheel(Point p, double dx, double dy);
     // Convenience for scripts: one finger down and up at p.
     void tap(Point p);
     // Two fingers around `center`, moving in `steps` from 50 points apart to 50 x scale apart.
@@ -73,6 +86,7 @@ private:
 
     Size size_;
     double scale_;
+    double statusBarHeight_ = 20;
     std::shared_ptr<View> root_;
     std::shared_ptr<ViewController> rootVC_;
     std::unique_ptr<AlertPresenter> alerts_;

@@ -61,4 +61,28 @@ TEST(UrlOpener, XdgOpenerPassesTheUrlAsOneArgument) {
     EXPECT_FALSE(sys::XdgUrlOpener((dir.path() / "missing").string()).open("https://x"));
 }
 
+// A scheme is handled when the desktop's handler query names an application for it.
+TEST(UrlOpener, XdgOpenerAsksForTheSchemesHandler) {
+    TempDir dir;
+    const auto query = dir.path() / "fake-mime";
+    {
+        std::ofstream s(query);
+        s << "#!/bin/sh\n[ \"$1 $2\" = 'query default' ] || exit 2\n"
+             "case \"$3\" in x-scheme-handler/https) echo browser.desktop;; *) echo;; esac\n";
+    }
+    std::filesystem::permissions(query, std::filesystem::perms::owner_all);
+    sys::XdgUrlOpener opener("xdg-open", query.string());
+    EXPECT_TRUE(opener.canOpen("https://example.com/?a=b&c"));
+    EXPECT_FALSE(opener.canOpen("line://msg/text/hello"));
+    EXPECT_FALSE(opener.canOpen("--help"));
+    EXPECT_FALSE(sys::XdgUrlOpener("xdg-open", (dir.path() / "missing").string()).canOpen("https://x"));
+
+    sys::RecordingUrlOpener rec;
+    rec.setUnhandledSchemes({"line"});
+    EXPECT_FALSE(rec.canOpen("line://msg/text/x"));
+    EXPECT_TRUE(rec.canOpen("https://x"));
+    EXPECT_EQ(sys::urlScheme("line://msg"), "line");
+    EXPECT_EQ(sys::urlScheme("noscheme"), "");
+}
+
 }  // namespace

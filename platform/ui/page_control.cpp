@@ -1,0 +1,37 @@
+#include "platform/ui/page_control.h"
+
+#include <cairo.h>
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+namespace ui {
+
+namespace {
+
+constexpr double kDot = 7;
+constexpr double kSpacing = 9;
+
+}  // namespace
+
+PageControl::PageControl(Rect frame) : View(frame) { userInteractionEnabled_ = false; }
+
+void PageControl::draw(cairo_t* cr, Rect b) {
+    if (numberOfPages <= 0) return;
+    const double total = numberOfPages * kDot + (numberOfPages - 1) * kSpacing;
+    double x = b.midX() - total / 2 + kDot / 2;
+    for (int i = 0; i < numberOfPages; ++i, x += kDot + kSpacing) {
+        const Color c = i == currentPage ? currentPageIndicatorTintColor : pageIndicatorTintColor;
+        cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+        cairo_arc(cr, x, b.midY(), kDot / 2, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+}
+
+void PageControl::describe(nlohmann::json& out) const {
+    out["pages"] = numberOfPages;
+    out["currentPage"] = currentPage;
+}
+
+}  // namespace ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/ui/view.h"
+
+namespace ui {
+
+// A row of dots, one per page, the current one in its own colour. Touches are off.
+class PageControl : public View {
+public:
+    explicit PageControl(Rect frame = {});
+    std::string className() const override { return "PageControl"; }
+
+    int numberOfPages = 0;
+    int currentPage = 0;
+    Color pageIndicatorTintColor = Color::white(1, 0.3);
+    Color currentPageIndicatorTintColor = Color::whiteColor();
+
+    static constexpr double kHeight = 37;
+
+    void draw(cairo_t* cr, Rect bounds) override;
+    void describe(nlohmann::json& out) const override;
+};
+
+}  // namespace ui
