@@ -396,6 +396,8 @@ void inset(const Canvas& page, double x, double y, double w, double h, Color bac
     cairo_restore(cr);
 }
 
+// The help page: the camera's controls, then what each setting does. Taller than a phone screen,
+// so the help screen scrolls through it.
 void helpPage(const Canvas& c, bool english) {
     cairo_set_source_rgb(c.cr(), 1, 1, 1);
     cairo_paint(c.cr());
@@ -406,7 +408,7 @@ void helpPage(const Canvas& c, bool english) {
         std::string en, ja;
         std::function<void(const Canvas&)> icon;
     };
-    const Item items[] = {
+    const Item controls[] = {
         {"Shutter: tap to take a photo without stopping the preview. Hold it to take a burst when burst is on in Settings.",
          "シャッター：プレビューを止めずに撮影します。設定で連写をオンにすると、長押しで連写します。",
          [](const Canvas& k) { shutterPhoto(k, false); }},
@@ -430,43 +432,62 @@ void helpPage(const Canvas& c, bool english) {
          [](const Canvas& k) { focusSquare(k, kOrange, 3, true); }},
         {"Zoom: pinch the picture, drag the slider or hold + and -.", "ズーム：ピンチ、スライダー、または＋／−の長押しで操作します。",
          [](const Canvas& k) { thumb(k, kWhite); }},
-        {"Settings: location, grid, date stamp, mirror, burst, stabilization and lens.",
-         "設定：位置情報、グリッド、日付、反転、連写、手ぶれ補正、レンズ。",
-         [](const Canvas& k) { gear(k); }},
     };
-    for (const Item& item : items) {
-        inset(c, 20, y, 44, 44, {0.15, 0.15, 0.17}, item.icon);
-        const double th = c.paragraph(english ? item.en : item.ja, 76, y + 2, w - 96, font(14), kGrey);
-        y += std::max(44.0, th) + 18;
-    }
+    const Item settings[] = {
+        {"Location: photos and videos carry where they were taken.", "位置情報：写真とビデオに撮影場所を記録します。",
+         [](const Canvas& k) { focusSquare(k, kWhite, 2, false); }},
+        {"Grid: lines over the preview help you keep the horizon straight.", "グリッド：プレビューに線を表示し、水平を合わせやすくします。",
+         grid},
+        {"Date: the date and time are printed in the corner of each photo.", "日付：写真の隅に撮影日時を写し込みます。",
+         [](const Canvas& k) { k.centredText("12:30", 22, 22, font(11), kYellow); }},
+        {"Selfie mirror: front-camera photos are saved as you saw them.", "自撮り反転：前面カメラの写真を見たままの向きで保存します。",
+         [](const Canvas& k) { cameraChange(k); }},
+        {"Burst: hold the shutter to keep taking photos.", "連写：シャッターを長押しすると撮り続けます。",
+         [](const Canvas& k) { shutterPhoto(k, true); }},
+        {"Stabilization: steadier videos, with a slightly narrower picture.", "手ぶれ補正：ビデオのぶれを抑えます。画角が少し狭くなります。",
+         [](const Canvas& k) { shutterVideo(k, true); }},
+        {"Lens: let the camera switch lenses by zoom, or keep the one you chose.", "レンズ：ズームに合わせて自動で切り替えるか、選んだレンズに固定します。",
+         gear},
+    };
+    auto list = [&](const Item* first, const Item* last) {
+        for (const Item* item = first; item != last; ++item) {
+            inset(c, 20, y, 44, 44, {0.15, 0.15, 0.17}, item->icon);
+            const double th = c.paragraph(english ? item->en : item->ja, 76, y + 2, w - 96, font(15), kGrey);
+            y += std::max(44.0, th) + 22;
+        }
+    };
+    list(std::begin(controls), std::end(controls));
+    y += 12;
+    y += c.paragraph(english ? "Settings" : "設定", 20, y, w - 40, font(24), kBlack) + 16;
+    list(std::begin(settings), std::end(settings));
 }
 
 struct TutorialText {
     std::string title, body;
 };
 
+// A tutorial page: light, so that the start button and the page dots below read on it.
 void tutorialPage(const Canvas& c, int page, const TutorialText& text) {
     cairo_t* cr = c.cr();
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, c.height());
-    cairo_pattern_add_color_stop_rgb(p, 0, 0.10, 0.12, 0.18);
-    cairo_pattern_add_color_stop_rgb(p, 1, 0.02, 0.02, 0.04);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 0.95, 0.99);
+    cairo_pattern_add_color_stop_rgb(p, 1, 1, 1, 1);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
     const double w = c.width();
-    c.paragraph(text.title, 24, 70, w - 48, font(28), kWhite, true);
+    c.paragraph(text.title, 24, 70, w - 48, font(28), kBlack, true);
     const double cy = c.height() * 0.42;
+    const Color dark{0.12, 0.13, 0.16};
     if (page == 0) {
-        cameraBody(c, w / 2, cy + 4, 90, 60, kWhite, 4);
+        inset(c, w / 2 - 70, cy - 70, 140, 140, dark,
+              [](const Canvas& k) { cameraBody(k, 22, 23, 28, 19, kWhite, 2); });
     } else if (page == 1) {
-        inset(c, w / 2 - 60, cy - 60, 120, 120, {0, 0, 0, 0}, [](const Canvas& k) { shutterPhoto(k, false); });
+        inset(c, w / 2 - 70, cy - 70, 140, 140, dark, [](const Canvas& k) { shutterPhoto(k, false); });
     } else {
-        inset(c, w / 2 - 60, cy - 60, 120, 120, {0, 0, 0, 0}, gear);
+        inset(c, w / 2 - 70, cy - 70, 140, 140, dark, gear);
     }
-    c.paragraph(text.body, 32, c.height() * 0.6, w - 64, font(17), withAlpha(kWhite, 0.9), true);
-    for (int i = 0; i < 3; ++i) {
-        c.fillCircle(w / 2 + (i - 1) * 16, c.height() * 0.86, 4, i == page ? kWhite : withAlpha(kWhite, 0.35));
-    }
+    c.paragraph(text.body, 32, c.height() * 0.62, w - 64, font(17), kGrey, true);
 }
 
 const TutorialText kTutorial[2][3] = {
@@ -537,8 +558,8 @@ std::vector<Picture> allPictures() {
         {"Tarvo3DMenuS02", 35, 35, [](const Canvas& c) { menuIcon(c, 'S'); }},
         {"LockImage", 60, 60, lockImage},
         {"iOS16Lockglance01.png", 300, 300, lockScreenGuide},
-        {"TarvoHelpE05.png", 375, 760, [](const Canvas& c) { helpPage(c, true); }},
-        {"TarvoHelpJ11.png", 375, 760, [](const Canvas& c) { helpPage(c, false); }},
+        {"TarvoHelpE05.png", 375, 1460, [](const Canvas& c) { helpPage(c, true); }},
+        {"TarvoHelpJ11.png", 375, 1460, [](const Canvas& c) { helpPage(c, false); }},
     };
     const char* tutorialNames[2][3] = {
         {"TarvoInit2HD3en05.png", "TarvoInit2HD5en06.png", "TarvoInit2HD4en05.png"},
