@@ -58,7 +58,7 @@ TEST(WheelTest, WheelScrollsTheInnermostScrollViewThatCanMove) {
     outer->addSubview(inner);
     window.rootView().addSubview(outer);
 
-    window.scrollWheel({100, 100}, 0, 40);
+    EXPECT_TRUE(window.scrollWheel({100, 100}, 0, 40));
     EXPECT_EQ(inner->contentOffset(), (ui::Point{0, 40}));
     EXPECT_EQ(outer->contentOffset(), (ui::Point{0, 0}));
     // At the end of the inner content the wheel goes on to the outer one.
@@ -70,10 +70,10 @@ TEST(WheelTest, WheelScrollsTheInnermostScrollViewThatCanMove) {
     // Up past the top stops at zero; sideways without wide content does nothing.
     window.scrollWheel({100, 300}, 0, -500);
     EXPECT_EQ(outer->contentOffset(), (ui::Point{0, 0}));
-    window.scrollWheel({100, 300}, 50, 0);
+    EXPECT_FALSE(window.scrollWheel({100, 300}, 50, 0));  // the window pinches instead
     EXPECT_EQ(outer->contentOffset(), (ui::Point{0, 0}));
     outer->scrollEnabled = false;
-    window.scrollWheel({100, 300}, 0, 40);
+    EXPECT_FALSE(window.scrollWheel({100, 300}, 0, 40));
     EXPECT_EQ(outer->contentOffset(), (ui::Point{0, 0}));
 }
 
