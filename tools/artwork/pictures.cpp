@@ -558,8 +558,8 @@ std::vector<Picture> allPictures() {
         {"Tarvo3DMenuS02", 35, 35, [](const Canvas& c) { menuIcon(c, 'S'); }},
         {"LockImage", 60, 60, lockImage},
         {"iOS16Lockglance01.png", 300, 300, lockScreenGuide},
-        {"TarvoHelpE05.png", 375, 1460, [](const Canvas& c) { helpPage(c, true); }},
-        {"TarvoHelpJ11.png", 375, 1460, [](const Canvas& c) { helpPage(c, false); }},
+        {"TarvoHelpE05.png", 375, 1280, [](const Canvas& c) { helpPage(c, true); }},
+        {"TarvoHelpJ11.png", 375, 1280, [](const Canvas& c) { helpPage(c, false); }},
     };
     const char* tutorialNames[2][3] = {
         {"TarvoInit2HD3en05.png", "TarvoInit2HD5en06.png", "TarvoInit2HD4en05.png"},
