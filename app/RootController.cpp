@@ -1,6 +1,6 @@
 #include "app/RootController.h"
 
-#include "app/camera/ViewController.h"
+#include "app/camera/screen/ViewController.h"
 
 namespace app {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/camera/CameraServices.h"
+#include "app/camera/screen/CameraServices.h"
 #include "platform/ui/view_controller.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 
 #include <libyuv.h>
 
-#include "platform/capture/synthetic_scene.h"
+#include "platform/capture/synthetic/scene.h"
 #include "platform/media/image.h"
 
 namespace {

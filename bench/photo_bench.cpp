@@ -12,7 +12,7 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
-#include "app/camera/PhotoComposition.h"
+#include "app/camera/photo/PhotoComposition.h"
 #include "app/shared/common_image.h"
 #include "platform/media/jpeg.h"
 #include "platform/media/pixel_ops.h"

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/camera/CaptureModes.h"
-#include "app/camera/ViewController.h"
+#include "app/camera/rules/CaptureModes.h"
+#include "app/camera/screen/ViewController.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
 #include "platform/core/clock.h"

@@ -1,40 +1,69 @@
-# A static library of every .cpp directly in DIR (an interface library while DIR has none).
+# Every folder named here must exist: a misspelt name stops the configure step instead of
+# quietly building nothing.
+function(tarvo_require_dir DIR WHAT)
+  if(NOT IS_DIRECTORY ${CMAKE_SOURCE_DIR}/${DIR})
+    message(FATAL_ERROR "${WHAT}: no folder ${DIR}")
+  endif()
+endfunction()
+
+# The .cpp files below DIR: the whole subtree, or with FLAT only those directly in it.
+function(tarvo_sources OUT DIR)
+  cmake_parse_arguments(ARG "FLAT" "" "" ${ARGN})
+  if(ARG_FLAT)
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
+  else()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
+  endif()
+  set(${OUT} ${found} PARENT_SCOPE)
+endfunction()
+
+# A static library of every .cpp below DIR (an interface library while it has only headers).
 function(tarvo_module NAME DIR)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
+  tarvo_require_dir(${DIR} "module ${NAME}")
+  tarvo_sources(sources ${DIR})
   if(sources)
     add_library(${NAME} STATIC ${sources})
-    target_include_directories(${NAME} PUBLIC ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${NAME} PUBLIC ${ARGN})
-    target_compile_definitions(${NAME} PUBLIC TARVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                              TARVO_RESOURCE_DIR="${CMAKE_BINARY_DIR}/resources")
+    set(scope PUBLIC)
   else()
     add_library(${NAME} INTERFACE)
-    target_include_directories(${NAME} INTERFACE ${CMAKE_SOURCE_DIR})
-    target_link_libraries(${NAME} INTERFACE ${ARGN})
-    target_compile_definitions(${NAME} INTERFACE TARVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                                                 TARVO_RESOURCE_DIR="${CMAKE_BINARY_DIR}/resources")
+    set(scope INTERFACE)
   endif()
+  target_include_directories(${NAME} ${scope} ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${NAME} ${scope} ${ARGN})
+  target_compile_definitions(${NAME} ${scope} TARVO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                                              TARVO_RESOURCE_DIR="${CMAKE_BINARY_DIR}/resources")
 endfunction()
 
-# A program made of every .cpp directly in DIR.
+# A program made of every .cpp below DIR.
 function(tarvo_program NAME DIR)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${DIR}/*.cpp)
-  if(sources)
-    add_executable(${NAME} ${sources})
-    target_link_libraries(${NAME} PRIVATE ${ARGN})
-    add_dependencies(${NAME} tarvo_resources)
+  tarvo_require_dir(${DIR} "program ${NAME}")
+  tarvo_sources(sources ${DIR})
+  if(NOT sources)
+    message(FATAL_ERROR "program ${NAME}: no sources in ${DIR}")
   endif()
+  add_executable(${NAME} ${sources})
+  target_link_libraries(${NAME} PRIVATE ${ARGN})
+  add_dependencies(${NAME} tarvo_resources)
 endfunction()
 
-# One test program per folder below tests/: test_<folder with _>, registered test by test.
+# One test program for the tests below tests/DIR (FLAT: only those directly in it), named
+# test_<folder with _>, registered test by test.
+#   tarvo_tests(DIR [FLAT] LIBRARIES...)
 function(tarvo_tests DIR)
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${DIR}/*.cpp)
+  set(libraries ${ARGN})
+  set(flat)
+  if(libraries AND "${ARGV1}" STREQUAL "FLAT")
+    list(REMOVE_AT libraries 0)
+    set(flat FLAT)
+  endif()
+  tarvo_require_dir(tests/${DIR} "tests of ${DIR}")
+  tarvo_sources(sources tests/${DIR} ${flat})
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "tests of ${DIR}: no test sources in tests/${DIR}")
   endif()
   string(REPLACE "/" "_" name "test_${DIR}")
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TARVO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                              TARVO_BINARY_DIR="${CMAKE_BINARY_DIR}")

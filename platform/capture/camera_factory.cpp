@@ -1,7 +1,7 @@
 #include "platform/capture/camera_factory.h"
 
-#include "platform/capture/synthetic_camera_system.h"
-#include "platform/capture/v4l2_camera_system.h"
+#include "platform/capture/synthetic/camera_system.h"
+#include "platform/capture/v4l2/camera_system.h"
 
 namespace capture {
 

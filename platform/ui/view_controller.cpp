@@ -60,7 +60,7 @@ NavigationController* ViewController::navigationController() const {
     return nullptr;
 }
 
-bool ViewController::presentAlert(Alert alert) {
+bool ViewController::presentAlert(Alert&& alert) {
     Window* w = window();
     if (!w) return false;
     w->alerts().show(std::move(alert));

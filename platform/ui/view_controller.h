@@ -62,8 +62,8 @@ public:
     // The navigation controller this controller is on, if any.
     NavigationController* navigationController() const;
     // Shows an alert through the window (queued behind one already shown). False when this
-    // controller's view is not in a window.
-    bool presentAlert(Alert alert);
+    // controller's view is not in a window: the alert was not taken, and the caller keeps it.
+    [[nodiscard]] bool presentAlert(Alert&& alert);
 
     Window* window() const;
     // Whether the view is in the window now (between DidAppear and WillDisappear, roughly).

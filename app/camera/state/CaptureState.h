@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/camera/DeviceClass.h"
-#include "app/camera/SessionRunner.h"
+#include "app/camera/rules/DeviceClass.h"
+#include "app/camera/screen/SessionRunner.h"
 #include "platform/capture/audio_source.h"
 #include "platform/capture/camera_system.h"
 #include "platform/capture/device.h"

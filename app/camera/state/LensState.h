@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/camera/LensDevice.h"
+#include "app/camera/rules/LensDevice.h"
 
 namespace camera {
 

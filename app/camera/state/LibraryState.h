@@ -8,7 +8,6 @@
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/photos/fetch.h"
-#include "platform/ui/alert.h"
 #include "platform/ui/view.h"
 
 namespace camera {
@@ -47,8 +46,6 @@ struct LibraryState {
     bool movieRecoverySaving = false;
     // The leftover movie the open movie prompt offers.
     std::string offeredMoviePath;
-    // Alerts raised while no window could show them; shown at the next chance, in order.
-    std::vector<ui::Alert> pendingAlerts;
 };
 
 }  // namespace camera

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/camera/GuidePopupView.h"
+#include "app/camera/views/GuidePopupView.h"
 #include "platform/core/run_loop.h"
 #include "platform/ui/view.h"
 #include "platform/ui/view_controller.h"

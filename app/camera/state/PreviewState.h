@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/camera/PreviewView.h"
+#include "app/camera/views/PreviewView.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/view.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/camera/ResoRow.h"
+#include "app/camera/rules/ResoRow.h"
 
 namespace camera {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <optional>
 
-#include "app/camera/CaptureModes.h"
-#include "app/camera/CameraSeams.h"
+#include "app/camera/rules/CaptureModes.h"
+#include "app/camera/screen/CameraSeams.h"
 #include "app/shared/safeArea.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"

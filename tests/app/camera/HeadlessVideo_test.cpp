@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "VideoScreenFixture.h"
+#include "tests/app/camera/fixtures/VideoScreenFixture.h"
 #include "tests/support/run_program.h"
 
 namespace camera::videotest {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/capture/synthetic_camera_system.h"
+#include "platform/capture/synthetic/camera_system.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
 

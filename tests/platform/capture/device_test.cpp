@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/capture/frame_code.h"
+#include "platform/capture/synthetic/frame_code.h"
 #include "platform/capture/white_balance.h"
 #include "tests/platform/capture/capture_test_support.h"
 

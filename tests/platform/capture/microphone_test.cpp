@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "platform/capture/microphone.h"
-#include "platform/capture/microphone_sdl.h"
+#include "platform/capture/sdl/microphone.h"
 #include "platform/core/clock.h"
 
 namespace {

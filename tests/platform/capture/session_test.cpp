@@ -1,6 +1,6 @@
 #include <any>
 
-#include "platform/capture/frame_code.h"
+#include "platform/capture/synthetic/frame_code.h"
 #include "platform/capture/preview_layer.h"
 #include "platform/capture/session.h"
 #include "platform/capture/video_data_output.h"

@@ -1,0 +1,339 @@
+#pragma once
+
+#include <any>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/camera/screen/CameraServices.h"
+#include "app/camera/alerts/AlertCatalogue.h"
+#include "app/camera/state/AlertsState.h"
+#include "app/camera/state/AppStateState.h"
+#include "app/camera/state/CaptureState.h"
+#include "app/camera/state/ControlsState.h"
+#include "app/camera/state/ExposureState.h"
+#include "app/camera/state/FocusState.h"
+#include "app/camera/state/LensState.h"
+#include "app/camera/state/LibraryState.h"
+#include "app/camera/state/PhotoSaveState.h"
+#include "app/camera/state/PresentationState.h"
+#include "app/camera/state/PreviewState.h"
+#include "app/camera/state/ResolutionState.h"
+#include "app/camera/state/RotationState.h"
+#include "app/camera/state/SelfTimerState.h"
+#include "app/camera/state/SetupState.h"
+#include "app/camera/state/ShutterState.h"
+#include "app/camera/state/VideoState.h"
+#include "app/camera/state/VolumeShutterState.h"
+#include "platform/capture/frame.h"
+#include "platform/media/jpeg_metadata.h"
+#include "platform/photos/library_change.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/view_controller.h"
+
+namespace camera {
+
+// An observed property's change, as the dispatcher hands it on.
+struct KeyValueChange {
+    std::any oldValue;
+    std::any newValue;
+};
+
+// The camera screen. Its methods are split over ViewController_<Concern>.cpp, one file per
+// concern; its state is one struct per concern (app/camera/state/). The state is public so that
+// the concerns' files and the tests read it by the same names.
+class ViewController : public ui::ViewController {
+public:
+    explicit ViewController(CameraServices services);
+    ~ViewController() override;
+
+    const CameraServices& services() const { return services_; }
+    // A weak handle for callbacks that may outlive the screen (animations, alerts).
+    std::weak_ptr<ViewController> weakSelf();
+
+    // ---- State, one struct per concern
+    SetupState setup;
+    CaptureState capture;
+    PreviewState preview;
+    ControlsState controls;
+    AppStateState appState;
+    ResolutionState resolution;
+    LensState lens;
+    FocusState focus;
+    ExposureState exposure;
+    ShutterState shutter;
+    PhotoSaveState photoSave;
+    VideoState video;
+    VolumeShutterState volumeShutter;
+    SelfTimerState selfTimer;
+    RotationState rotation;
+    LibraryState library;
+    AlertsState alerts;
+    PresentationState presentation;
+
+    // ---- Set-up and hand-back (ViewController_Setup.cpp)
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    bool prefersStatusBarHidden() const override;
+    // All edges while recording, none otherwise.
+    bool preferredScreenEdgesDeferringSystemGestures() const;
+    void timerOrient();
+    // The one dispatcher of observed properties: "adjustingFocus" (bool) and "outputVolume" (float).
+    void observeValueForKeyPath(const std::string& keyPath, const KeyValueChange& change);
+    void subCameraPosiChange(bool toVideo);
+    void subCameraPosiChangeSet();
+    void subCameraPosiAudio(int cameraPosi);
+    // Starts observing the focus of the current device (the focus owner calls it).
+    void observeAdjustingFocus();
+    void stopObservingAdjustingFocus();
+    void observeOutputVolume();
+
+    // ---- Capture session and device configuration (ViewController_Capture.cpp)
+    void subSetPlatform();
+    void subSetCaptureSkipCount();
+    void subInitCaptureDevice();
+    void subInputDeviceChange();
+    void subInputDeviceChangeSub();
+    void subCaptureStartWithObservers();
+    void subShutterRearm();
+    // Runs subInputDeviceChange after `delay` seconds, replacing one still pending.
+    void scheduleInputDeviceChange(double delay);
+    void subResoNonMsg();
+    void subCameraErrorMsg();
+    void subCaptureStart();
+    void subCaptureStop();
+    void sessionRuntimeError();
+    void sessionRuntimeStart();
+    void sessionRuntimeStop();
+    void subSmoothAutoFocusSet(bool on);
+    void subStabilizaSet(int mode);
+    void subStabilizaSetPhoto(int mode);
+    void subProcEnd();
+
+    // ---- Preview layer and covers (ViewController_Preview.cpp)
+    void subChangeViewCreate();
+    void subSleepBlackViewStart(double seconds);
+    void subSleepBlackViewEnd();
+    void subPreviewLayerCreate();
+    void subPreviewLayerChange();
+    void subMovieViewMove(int formatWidth, int formatHeight);
+    void subGridViewSet();
+    void subStartRunningProc();
+    sys::ApplicationState subGetAplicationState() const;
+
+    // ---- On-screen controls and skin (ViewController_Controls.cpp)
+    void subSetOpeControll1();
+    void subSkinImageNameSet();
+    void subSetOpeControllHight();
+    void subSetOpeControll2();
+    void subSetOpeControll4();
+    void subSetOpeControllDispatch();
+    void subRecDisp(bool recording);
+    void subFreeDiskMsgDisp();
+    void actBtnChange();
+
+    // ---- Application states and quick actions (ViewController_AppState.cpp)
+    void sub3DTouchInit();
+    void applicationWillResignActiveNotification();
+    void applicationDidEnterBackgroundNotification();
+    void applicationWillEnterForegroundNotification();
+    void applicationDidBecomeActiveNotification();
+
+    // ---- Launch hand-offs, remote switches, analytics (ViewController_Launch.cpp)
+    // Through the services' seams.
+    std::string subGetAppGroup();
+    void subRemoteConfigInit();
+    void subRemoteConfigNetFetch();
+    long subRemoteConfigGet_LockWidgetGuide() const;
+    bool subRemoteConfigGet_ReviewSwich() const;
+    bool subRemoteConfigGet_RWriteSwich() const;
+    void subAnalyticsAppDisp(int kind);
+    void subAnalyticsLockWidgetGuide();
+    void subAnalyticsVolumePhoto(bool byVolumeButton);
+    void subAnalyticsVolumeVideo(bool byVolumeButton);
+
+    // ---- Shutter and photo saving (ViewController_Shutter.cpp, ViewController_PhotoSave.cpp)
+    void subSoundInit();
+    void subSoundPlay();
+    void subSoundPlayPhoto(bool unused);
+    void subShutterViewDisp();
+    void subShutterViewNoDisp();
+    void actBtnRecPhoto();
+    void actBtnRecPhotoStop();
+    // The shot trigger: what actBtnRec does in photo mode.
+    void subShutterShot();
+    void timerBurst();
+    void timerVideoButton();
+    // Frames of the video data output, on the main loop.
+    void captureOutput(const capture::VideoFrame& frame);
+    // Capture stops: the kept frames go, and a wanted shot that no frame will take is dropped.
+    void subShutterFramesClear();
+    // Composes the frame into the photo, writes the temporary JPEG and asks the library for it.
+    void subPhotoSave(const media::Image& frame);
+    media::Image subImageSquareCut(const media::Image& img);
+    // The latest fix when there is one.
+    std::optional<media::GpsPosition> subGetGpsDic();
+    // Retry 1 to 5 of the library request for the temporary photo.
+    void subPhotoSaveRetry(const std::string& path, int retry);
+    void subPhotoSaveEnd(const std::string& path);
+    // The temporary JPEG could not be written.
+    void subPhotoWriteErrorMsg();
+    // The photo-library alert after the last failed library request of a photo.
+    void subPhotosNonMsg();
+
+    // ---- Video (ViewController_Video.cpp)
+    // Start or stop of a recording in video mode; the shot trigger in photo mode.
+    void actBtnRec();
+    void subNewVideoSetting();
+    void subNewVideoRecStart();
+    void subNewVideoRecStop();
+    // Documents/output_TarvoCam.mov, where a movie is recorded until the library takes it.
+    std::string subRecTempFile() const;
+    // tmp/output_Moxelta.mov, where earlier versions recorded.
+    std::string subRecTempFile_Old() const;
+    void subVideoTempFileDelete();
+    int subOrientationGetVideoOrient() const;
+    void subVideoRecodeTimeStart();
+    void subVideoRecodeTimeCount();
+    void subNewVideoTimeCount();
+    void subVideoRecDisp(bool recording);
+    void subMovieSaveDispStart();
+    void subMovieSaveDispStop();
+    // The movie's location: the latest fix when movie GPS tagging is on.
+    std::optional<photos::Location> subNewVideoSetLocation() const;
+    // Renews s_NextVideoFileName from the newest library asset's file name.
+    void subCreateNextFileName(const photos::Asset& asset);
+    void subVideoRecordingErrorMsg(long code);
+    void subNewVideoIosStopMsg();
+    // The movie output's messages about the current recording, on the main loop.
+    void captureOutputDidStartRecording(const std::string& path);
+    void captureOutputDidFinishRecording(const std::string& path, const std::optional<capture::RecordingError>& error);
+    // One library request for the finished movie, and its answer.
+    void subNewVideoSave();
+    void subNewVideoSaveResult(bool success);
+    // The end of every finish: background task, cover, alerts, b_RecNowProc.
+    void subNewVideoSaveEnd();
+
+    // ---- Rotation (ViewController_Rotation.cpp)
+    void subGetOrientation();
+    // Turns the nine pictures to orientationNow in a 0.2 s animation.
+    void subSetPartsOrient();
+
+    // ---- Mode chooser and presentations (ViewController_Presentation.cpp)
+    void actBtnSetting();
+    void actBtnPosiChange();
+    // The mode chooser's choice (0 video, 1 photo): closes it and switches the mode 0.1 s later.
+    void posiSelect(ui::View& chooser, int posiIdx);
+    void subTutorialInit1Disp();
+    void subTutorialClose();
+    void subLockWidgetMsg();
+    // Presents the placeholder controller that dismisses itself at once.
+    void presentDummyViewController();
+
+    // ---- Library and recovery (ViewController_Library.cpp, ViewController_Recovery.cpp)
+    void tapNewImageViewTap();
+    bool subNewImageViewTapCheck();
+    void subNewImageViewTap();
+    void subImagePickerDisp();
+    void subImagePickerWaitStart();
+    void subImagePickerWaitStop();
+    void subDevicePhotoLibAuthorization();
+    void subPHAssetObserverStart();
+    // A library change; the observer hands it over from the library's queue to the main loop.
+    void photoLibraryDidChange(const photos::LibraryChange& change);
+    // Newest asset: count, thumbnail (unless nameOnly) and the next movie name.
+    void subGetPHAssetNew(bool nameOnly);
+    void subUpdateImageViewWithPHAsset(const photos::Asset& asset);
+    void subPHAssetDispAnime();
+    // A shot or the end of a recording: the thumbnail dims until the new asset arrives.
+    void subNewImageBlack();
+    // A save finally failed, so no asset is coming: the thumbnail lights and opens again.
+    void subNewImageSaveFailed();
+    bool subMicAccessCheck();
+    void subMicAccessCheck2();
+    void subMicNonMsg();
+    void subCameraNonMsg();
+    void subPhotoCaptureErrorMsg(int code);
+    void subSaveErrorMsg();
+    void subSaveEndMsg();
+    // Every alert of the screen comes from the catalogue and goes through here: queued behind the
+    // one shown, also while another screen is in front, and kept until a window can show it.
+    void subAlertShow(AlertId id, std::function<void(AlertButtonRole)> onButton = {},
+                      const std::string& messageSuffix = {});
+    // Shows what waits, unless no window is there yet or a presentation is running.
+    void subAlertsShowPending();
+    // File steps of the settings migration.
+    void subPhotoOldRecoveryRemove();
+    void subNewVideoRecoveryFileMove();
+    // True: no leftover movie to offer (go on); false: a prompt is queued or waiting.
+    bool subNewVideoRecovery();
+    // True: no leftover photo to offer (go on); false: a prompt is queued or waiting.
+    bool subPhotoRecovery();
+    void subNewVideoRecoveryMsg();
+    void subPhotoRecoveryMsg();
+    void subNewMovieSaveRecovery();
+    void subPhotoSaveRecovery();
+    void subPhotoSaveErrorMsg();
+    void subWaitDispStart();
+    void subWaitDispStop();
+
+    // ---- Resolution (ViewController_Resolution.cpp)
+    void actBtnResolution();
+    void subResolutionDelete();
+    // Builds the current side's table when empty and chooses its row; null when there is none.
+    const ResoRow* subResolutionChoose();
+    void subResoVideoLabelSet();
+
+    // ---- Lenses (ViewController_Lens.cpp)
+    void subKariIPhone15Pro();
+    void subLensDeviceType();
+    void subLensTeleRitu(float videoFieldOfView);
+    void subLensAutoDrawButtonLensInit();
+    void subDrawButtonLens();
+    void subDrawButtonLensHiden();
+    void subLensAutoDrawButtonLensHidenSub(bool hidden);
+    void subDrawButtonLensHidenSub(bool hidden);
+    void subLensAutoZoomDispInit();
+    void subLensChange(int lensSelect);
+
+    // ---- Focus, exposure, zoom (ViewController_Focus.cpp)
+    void subCMMotion_Init();
+    void subCMMotion_Start();
+    void subCMMotion_End();
+    void subReturnCameraDisplay();
+    void tapFocusTap(ui::GestureRecognizer& recognizer);
+    void pinchZoom(ui::GestureRecognizer& recognizer);
+    void actBtnZoomMinus();
+    void actBtnZoomPlus();
+    void actBtnZoomStop();
+    void actSliderExposureBias();
+    void actBtnFlash();
+    void actBtnAeLock();
+    void adjustingFocusChanged(bool adjusting);
+    void subFlashSet();
+    void subFlashDisp(bool available);
+    void subExposureModeSet(bool locked);
+    void actSliderZoom();
+    void subManualClose();
+
+    // ---- Volume shutter (ViewController_VolumeShutter.cpp)
+    void subVolumeChangeShutterInit();
+    void subVolumeChangeShutterGet(bool first);
+    void subVolumeChangeShutterStart(bool first);
+    void subVolumeChangeShutterStop();
+    void subVolumeChangeAddObserver();
+    void subVolumeChangeProcFlgOn();
+    void outputVolumeChanged(float oldValue, float newValue);
+
+    // ---- Self-timer (ViewController_SelfTimer.cpp)
+    void actBtnSelfTimer();
+    void subSelfTimerChange();
+    void subSelfTimerCancel();
+
+private:
+    CameraServices services_;
+};
+
+}  // namespace camera

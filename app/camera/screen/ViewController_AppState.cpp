@@ -1,0 +1,118 @@
+// Application state transitions and the home-screen quick actions.
+#include "app/camera/screen/ViewController.h"
+#include "app/shared/Localization.h"
+#include "app/shared/SettingFile.h"
+
+namespace camera {
+
+void ViewController::sub3DTouchInit() {
+    if (!services_.deviceProfile.forceTouch || !services_.setShortcutItems) return;
+    services_.setShortcutItems({
+        {"ITEM_3", app::localized("3DMenu_Photo"), "Tarvo3DMenuC02"},
+        {"ITEM_2", app::localized("3DMenu_Video"), "Tarvo3DMenuV02"},
+        {"ITEM_1", app::localized("3DMenu_Selfie"), "Tarvo3DMenuS02"},
+    });
+}
+
+void ViewController::applicationWillResignActiveNotification() {
+    setup.b_SleepFlg = true;
+    subVolumeChangeShutterStop();
+    if (setup.i_Proc == ScreenProcSetting || setup.i_Proc == ScreenProcCameraRoll) return;
+    if (setup.i_NowCameraPosi == CameraPosiPhoto) {
+        if (selfTimer.i_SelfTimerCntDown != 0) subSelfTimerCancel();
+    } else if (video.b_RecFlg) {
+        video.b_SleepStart = true;
+        actBtnRec();
+        video.b_SleepStart = false;
+    }
+    exposure.b_FlashMode = false;
+    subFlashSet();
+    SettingFile::set3DMenuProc(MenuProcNone);
+    subSleepBlackViewStart(0.2);
+    subCaptureStop();
+    subManualClose();
+}
+
+void ViewController::applicationDidEnterBackgroundNotification() {
+    shutter.captureSaveImage1.reset();
+    subTutorialClose();
+    if (!lens.b_LensAutoFlg) subLensChange(2);
+    setup.sleepTime = services_.loop.clock().now();
+}
+
+void ViewController::applicationWillEnterForegroundNotification() {
+    shutter.captureSaveImage1.reset();
+    if (exposure.b_AeLock) {
+        exposure.b_AeLock = false;
+        subExposureModeSet(false);
+    }
+    if (lens.b_LensAutoFlg && setup.i_CameraDev == CameraDevBack) {
+        subLensAutoZoomDispInit();
+    } else if (controls.uiSliderZoom) {
+        controls.uiSliderZoom->setValue(controls.uiSliderZoom->minimumValue());
+        actSliderZoom();
+    }
+    if (setup.sleepTime) {
+        const auto away = static_cast<float>(static_cast<double>(services_.loop.clock().now() - *setup.sleepTime) / 1e9);
+        if (away > 10.0f && selfTimer.i_SelfTimerIdx != 0) {
+            selfTimer.i_SelfTimerIdx = 0;
+            SettingFile::setSettingSelfTimer(0);
+            subSelfTimerChange();
+        }
+    }
+    subAnalyticsAppDisp(2);
+}
+
+void ViewController::applicationDidBecomeActiveNotification() {
+    if (!setup.b_SleepFlg) return;
+    setup.b_SleepFlg = false;
+    if (setup.gpsInfo && (SettingFile::getSettingGpsUse() || SettingFile::getSettingVideoGpsUse())) {
+        setup.gpsInfo->outMsdLocationReqest();
+    }
+    subVolumeChangeShutterGet(false);
+    subVolumeChangeShutterStart(false);
+    if (setup.i_Proc == ScreenProcSetting || setup.i_Proc == ScreenProcCameraRoll) return;
+
+    bool switched = false;
+    const std::string mode = subGetAppGroup();
+    if (mode == "video") {
+        setup.i_CameraDev = CameraDevBack;
+        if (setup.i_NowCameraPosi == CameraPosiPhoto) {
+            subCameraPosiChange(true);
+            switched = true;
+        }
+    } else if (mode == "photo") {
+        setup.i_CameraDev = CameraDevBack;
+        if (setup.i_NowCameraPosi == CameraPosiVideo) {
+            subCameraPosiChange(false);
+            switched = true;
+        }
+    }
+    const auto menu = SettingFile::get3DMenuProc();
+    if (menu == MenuProcPhoto || menu == MenuProcSelfie) {
+        setup.i_CameraDev = menu == MenuProcSelfie ? CameraDevFront : CameraDevBack;
+        if (setup.i_NowCameraPosi != CameraPosiPhoto) {
+            subCameraPosiChange(false);
+            switched = true;
+        }
+    } else if (menu == MenuProcVideo) {
+        setup.i_CameraDev = CameraDevBack;
+        if (setup.i_NowCameraPosi != CameraPosiVideo) {
+            subCameraPosiChange(true);
+            switched = true;
+        }
+    }
+    if (!switched) {
+        subInputDeviceChange();
+        subCameraPosiChangeSet();
+    }
+    subReturnCameraDisplay();
+    for (auto* overlay : {&presentation.positionChangeView, &presentation.resolutionSelectView,
+                          &presentation.selftimerSelectView}) {
+        if (*overlay) (*overlay)->removeFromSuperview();
+    }
+    if (subNewVideoRecovery()) subPhotoRecovery();
+    shutter.i_PhotoRecCnt = 0;
+}
+
+}  // namespace camera

@@ -1,0 +1,10 @@
+// Manual exposure, white-balance and focus panel.
+// The empty bodies keep the screen's start-up order whole until this concern's work lands;
+// they do nothing yet.
+#include "app/camera/screen/ViewController.h"
+
+namespace camera {
+
+void ViewController::subManualClose() {}
+
+}  // namespace camera

@@ -1,0 +1,224 @@
+#include "platform/capture/synthetic/device.h"
+
+#include <cmath>
+
+#include "platform/capture/white_balance.h"
+
+namespace capture {
+
+namespace {
+// How much of the scene a lens shows compared with the wide lens.
+double lensPower(DeviceType type) {
+    switch (type) {
+        case DeviceType::BuiltInUltraWideCamera:
+        case DeviceType::BuiltInDualWideCamera:
+        case DeviceType::BuiltInTripleCamera: return 0.5;
+        case DeviceType::BuiltInTelephotoCamera: return 3.0;
+        default: return 1.0;
+    }
+}
+
+constexpr double kFocusTime = 0.3;
+constexpr double kSmoothFocusTime = 0.6;
+constexpr int kPoolSize = 4;
+}  // namespace
+
+SyntheticDevice::SyntheticDevice(core::RunLoop& loop, DeviceDescription description,
+                                 std::shared_ptr<SyntheticFaults> faults, float sceneKelvin)
+    : Device(loop, std::move(description)), faults_(std::move(faults)), sceneKelvin_(sceneKelvin) {
+    reportWhiteBalanceGains(gainsForTemperatureAndTint({sceneKelvin_, 0}));
+    reportLensPosition(focusTargetAt(focusPointOfInterest()));
+}
+
+SyntheticDevice::~SyntheticDevice() = default;
+
+Error SyntheticDevice::open() {
+    if (faults_->deviceBusy) return {ErrorCode::DeviceBusy, "camera in use by another application"};
+    return {};
+}
+
+Error SyntheticDevice::startStreaming(StreamHandler handler) {
+    std::uint64_t gen;
+    {
+        std::lock_guard lock(streamMutex_);
+        handler_ = std::move(handler);
+        streaming_ = true;
+        gen = ++streamGeneration_;
+    }
+    std::weak_ptr<SyntheticDevice> weak = weak_from_this();
+    loop().post([weak, gen] {
+        auto self = weak.lock();
+        if (!self) return;
+        {
+            std::lock_guard lock(self->streamMutex_);
+            if (!self->streaming_ || self->streamGeneration_ != gen) return;
+        }
+        self->nextIndex_ = 0;
+        self->streamStart_ = self->loop().clock().now();
+        self->scheduleTicks();
+    });
+    return {};
+}
+
+void SyntheticDevice::stopStreaming() {
+    std::uint64_t gen;
+    {
+        std::lock_guard lock(streamMutex_);
+        if (!streaming_) return;
+        streaming_ = false;
+        handler_ = {};
+        gen = ++streamGeneration_;
+    }
+    std::weak_ptr<SyntheticDevice> weak = weak_from_this();
+    loop().post([weak, gen] {
+        auto self = weak.lock();
+        if (!self) return;
+        std::lock_guard lock(self->streamMutex_);
+        if (self->streamGeneration_ == gen) self->frameTimer_.invalidate();
+    });
+}
+
+bool SyntheticDevice::isStreaming() const {
+    std::lock_guard lock(streamMutex_);
+    return streaming_;
+}
+
+void SyntheticDevice::failStream(Error error) {
+    StreamHandler h;
+    {
+        std::lock_guard lock(streamMutex_);
+        if (!streaming_) return;
+        h = handler_;
+    }
+    if (h.onError) h.onError(std::move(error));
+}
+
+void SyntheticDevice::scheduleTicks() {
+    const double seconds = activeVideoMinFrameDuration().seconds();
+    const core::Nanos period = core::secondsToNanos(seconds > 0 ? seconds : 1.0 / 30);
+    // Keep the index running across a change of rate.
+    const core::Nanos now = loop().clock().now();
+    streamStart_ = now - static_cast<core::Nanos>(nextIndex_) * period;
+    periodNs_ = period;
+    std::weak_ptr<SyntheticDevice> weak = weak_from_this();
+    frameTimer_ = loop().scheduleRepeating(core::nanosToSeconds(period), [weak] {
+        if (auto self = weak.lock()) self->tick();
+    });
+}
+
+void SyntheticDevice::didChangeFormat() {
+    if (frameTimer_.isValid() && isStreaming()) scheduleTicks();
+}
+
+void SyntheticDevice::tick() {
+    StreamHandler h;
+    {
+        std::lock_guard lock(streamMutex_);
+        if (!streaming_) return;
+        h = handler_;
+    }
+    const core::Nanos now = loop().clock().now();
+    // Ticks the loop could not run in time are skipped, and their indexes with them.
+    const auto elapsed = static_cast<std::uint64_t>(std::max<core::Nanos>(0, now - streamStart_));
+    const std::uint64_t byTime = (elapsed + static_cast<std::uint64_t>(periodNs_) / 2) / static_cast<std::uint64_t>(periodNs_);
+    const std::uint64_t index = std::max(nextIndex_, byTime > 0 ? byTime - 1 : 0);
+    nextIndex_ = index + 1;
+    // The previous frame is still on its way: making this one would only waste time.
+    if (h.wantsFrame && !h.wantsFrame()) return;
+
+    const SceneState scene = sceneState();
+    VideoFrame frame;
+    frame.timestamp = now;
+    frame.index = index;
+    if (scene.width > 0 && scene.height > 0) {
+        bool unchanged = false;
+        media::Image& img = frameBuffer(scene, unchanged);
+        renderer_.render(img, scene, index, unchanged);
+        frame.image = img;
+    }
+    if (h.onFrame) h.onFrame(std::move(frame));
+}
+
+media::Image& SyntheticDevice::frameBuffer(const SceneState& scene, bool& unchanged) {
+    // A buffer nobody else holds any more can be drawn into again; if it still shows this scene only
+    // the moving bands need drawing.
+    Buffer* free = nullptr;
+    for (auto& b : pool_) {
+        if (b.image.useCount() != 1 || b.image.width() != scene.width || b.image.height() != scene.height) continue;
+        if (b.drawn && b.scene == scene) {
+            free = &b;
+            break;
+        }
+        if (!free) free = &b;
+    }
+    if (!free) {
+        if (pool_.size() >= kPoolSize) {
+            // Buffers of an old size, or still held by someone: let them go to their holders.
+            pool_.erase(pool_.begin());
+        }
+        pool_.push_back(Buffer{media::Image::create(scene.width, scene.height), scene, false});
+        free = &pool_.back();
+    }
+    unchanged = free->drawn && free->scene == scene;
+    free->scene = scene;
+    free->drawn = true;
+    return free->image;
+}
+
+float SyntheticDevice::focusTargetAt(core::Point poi) const {
+    // The chart in the middle stands at mid distance; the sky side is far, the ground side near.
+    if (poi.x >= 0.25 && poi.x <= 0.75 && poi.y >= 0.25 && poi.y <= 0.75) return 0.55f;
+    return poi.x < 0.5 ? 0.85f : 0.25f;
+}
+
+void SyntheticDevice::settleFocus(double after) {
+    std::weak_ptr<SyntheticDevice> weak = weak_from_this();
+    focusSettle_ = loop().postAfter(after, [weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->reportLensPosition(self->focusTargetAt(self->focusPointOfInterest()));
+        self->reportAdjustingFocus(false);
+    });
+}
+
+void SyntheticDevice::didChangeFocus() {
+    switch (focusMode()) {
+        case FocusMode::AutoFocus:
+        case FocusMode::ContinuousAutoFocus:
+            reportAdjustingFocus(true);
+            settleFocus(isSmoothAutoFocusEnabled() ? kSmoothFocusTime : kFocusTime);
+            break;
+        case FocusMode::Locked:
+            focusSettle_.cancel();
+            reportAdjustingFocus(false);
+            break;
+    }
+}
+
+void SyntheticDevice::didChangeWhiteBalance() {
+    if (whiteBalanceMode() != WhiteBalanceMode::Locked)
+        reportWhiteBalanceGains(gainsForTemperatureAndTint({sceneKelvin_, 0}));
+}
+
+SceneState SyntheticDevice::sceneState() const {
+    SceneState s;
+    const Format f = activeFormat();
+    s.width = f.width;
+    s.height = f.height;
+    s.side = position() == Position::Front ? Position::Front : Position::Back;
+    s.zoomFactor = videoZoomFactor();
+    s.lens = isVirtualDevice() ? constituentDevices()[activeConstituentIndex()] : deviceType();
+    s.magnification = s.zoomFactor * lensPower(deviceType());
+    s.torchLevel = torchLevel();
+    s.exposureGain = static_cast<float>(std::exp2(exposureTargetBias())) * (1.0f + 0.5f * s.torchLevel);
+    const WhiteBalanceGains neutral = gainsForTemperatureAndTint({sceneKelvin_, 0});
+    const WhiteBalanceGains applied = deviceWhiteBalanceGains();
+    s.castRed = (applied.redGain / applied.greenGain) / (neutral.redGain / neutral.greenGain);
+    s.castBlue = (applied.blueGain / applied.greenGain) / (neutral.blueGain / neutral.greenGain);
+    s.lensPosition = lensPosition();
+    s.focusTarget = focusTargetAt(focusPointOfInterest());
+    s.adjustingFocus = isAdjustingFocus();
+    return s;
+}
+
+}  // namespace capture

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "platform/capture/device.h"
+#include "platform/capture/synthetic/faults.h"
+#include "platform/capture/synthetic/scene.h"
+
+namespace capture {
+
+// A camera that draws its own picture (see SceneRenderer) at the active frame rate on the main
+// loop's clock, and shows on it every setting the app makes.
+class SyntheticDevice final : public Device, public std::enable_shared_from_this<SyntheticDevice> {
+public:
+    SyntheticDevice(core::RunLoop& loop, DeviceDescription description, std::shared_ptr<SyntheticFaults> faults,
+                    float sceneKelvin);
+    ~SyntheticDevice() override;
+
+    Error open() override;
+    Error startStreaming(StreamHandler handler) override;
+    void stopStreaming() override;
+    bool isStreaming() const;
+
+    // The stream fails as if the camera had gone away.
+    void failStream(Error error);
+
+    // What the next frame will show.
+    SceneState sceneState() const;
+
+protected:
+    bool configurationLockAvailable() const override { return !faults_->refuseLock; }
+    void didChangeFormat() override;
+    void didChangeFocus() override;
+    void didChangeWhiteBalance() override;
+
+private:
+    struct Buffer {
+        media::Image image;
+        SceneState scene;
+        bool drawn = false;
+    };
+    void scheduleTicks();
+    void tick();
+    media::Image& frameBuffer(const SceneState& scene, bool& unchanged);
+    float focusTargetAt(core::Point poi) const;
+    void settleFocus(double after);
+
+    std::shared_ptr<SyntheticFaults> faults_;
+    float sceneKelvin_;
+    SceneRenderer renderer_;
+
+    mutable std::mutex streamMutex_;  // the handler is set from the session queue
+    StreamHandler handler_;
+    bool streaming_ = false;
+    std::uint64_t streamGeneration_ = 0;
+
+    // Loop-thread state of the running stream.
+    core::Timer frameTimer_;
+    core::Nanos periodNs_ = 0;
+    core::Nanos streamStart_ = 0;
+    std::uint64_t nextIndex_ = 0;
+    core::Nanos lastTick_ = 0;
+    std::vector<Buffer> pool_;
+    core::DelayedTask focusSettle_;
+};
+
+}  // namespace capture

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/capture/device.h"
+#include "platform/capture/v4l2/capabilities.h"
+
+namespace capture {
+
+// Reads what a V4L2 node offers; an error when it is missing or not a capture device.
+Error queryV4l2Device(int fd, V4l2Capabilities& out);
+
+// A V4L2 camera: formats and controls from the driver, frames from mmap buffers on a thread of
+// its own, converted to BGRA there and handed to the session.
+class V4l2Device final : public Device {
+public:
+    // Opens the node; null with `error` set when it cannot be used.
+    static std::shared_ptr<V4l2Device> open(core::RunLoop& loop, const std::string& path, Error& error);
+    ~V4l2Device() override;
+
+    Error startStreaming(StreamHandler handler) override;
+    void stopStreaming() override;
+
+protected:
+    void didChangeZoom(double factor) override;
+    void didChangeFocus() override;
+    void didChangeExposure() override;
+    void didChangeWhiteBalance() override;
+    void didChangeTorch() override;
+
+private:
+    V4l2Device(core::RunLoop& loop, DeviceDescription desc, int fd, std::vector<V4l2FormatChoice> choices,
+               V4l2ControlMap controls);
+    void apply(const std::vector<V4l2ControlMap::Setting>& settings);
+    void run(StreamHandler handler, std::uint32_t pixelFormat, int width, int height, int bytesPerLine);
+    void releaseBuffers();
+
+    int fd_;
+    std::vector<V4l2FormatChoice> choices_;
+    V4l2ControlMap controls_;
+
+    std::mutex streamMutex_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    int wakeFd_ = -1;
+    struct Mapped {
+        void* start = nullptr;
+        std::size_t length = 0;
+    };
+    std::vector<Mapped> buffers_;
+};
+
+}  // namespace capture

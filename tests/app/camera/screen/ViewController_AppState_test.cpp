@@ -1,0 +1,113 @@
+// The application leaving and regaining the foreground, launch modes and quick actions.
+#include "tests/app/camera/fixtures/CameraScreenFixture.h"
+
+namespace camera {
+namespace {
+
+using testing::CameraScreenFixture;
+
+class CameraAppStateTest : public CameraScreenFixture {
+protected:
+    void activeLaunch() {
+        application.launch();
+        launch();
+    }
+};
+
+TEST_F(CameraAppStateTest, ResignCoversAndStopsThenBecomingActiveReconfigures) {
+    activeLaunch();
+    SettingFile::set3DMenuProc(MenuProcPhoto);
+    application.resignActive();
+    EXPECT_TRUE(vc->setup.b_SleepFlg);
+    EXPECT_FALSE(vc->capture._captureSession->isRunning());
+    EXPECT_TRUE(coverShown(vc->preview.uiSleepBlackView));
+    EXPECT_EQ(SettingFile::get3DMenuProc(), MenuProcNone);
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
+    application.becomeActive();
+    EXPECT_FALSE(vc->setup.b_SleepFlg);
+    EXPECT_NE(vc->capture.videoInput, before.lock());
+    settle();
+    EXPECT_TRUE(vc->capture._captureSession->isRunning());
+    EXPECT_FALSE(coverShown(vc->preview.uiSleepBlackView));
+}
+
+TEST_F(CameraAppStateTest, SettingsInFrontLeavesTheSessionAlone) {
+    activeLaunch();
+    vc->setup.i_Proc = ScreenProcSetting;
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
+    application.resignActive();
+    EXPECT_TRUE(vc->capture._captureSession->isRunning());
+    application.becomeActive();
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
+    EXPECT_FALSE(vc->setup.b_SleepFlg);
+}
+
+TEST_F(CameraAppStateTest, ActivationAtLaunchDoesNothing) {
+    build();
+    show();
+    std::weak_ptr<capture::DeviceInput> before = vc->capture.videoInput;
+    application.launch();
+    EXPECT_EQ(vc->capture.videoInput, before.lock());
+}
+
+TEST_F(CameraAppStateTest, WidgetPhotoModeWhileSuspendedInVideoOnTheFront) {
+    activeLaunch();
+    vc->subCameraPosiChange(true);
+    vc->setup.i_CameraDev = CameraDevFront;
+    vc->subInputDeviceChange();
+    settle();
+    application.resignActive();
+    appGroupMode = "photo";
+    int starts = 0;
+    auto token = center.addObserver(capture::kSessionDidStartRunning, [&](const core::Notification&) { ++starts; });
+    application.becomeActive();
+    settle();
+    EXPECT_EQ(vc->setup.i_NowCameraPosi, CameraPosiPhoto);
+    EXPECT_EQ(vc->setup.i_CameraDev, CameraDevBack);
+    EXPECT_EQ(vc->capture.captureDevice->position(), capture::Position::Back);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(CameraAppStateTest, SelfTimerResetsAfterMoreThanTenSecondsAway) {
+    activeLaunch();
+    for (auto [away, reset] : {std::pair{8.0, false}, std::pair{11.0, true}}) {
+        SCOPED_TRACE(away);
+        vc->selfTimer.i_SelfTimerIdx = 1;
+        SettingFile::setSettingSelfTimer(1);
+        application.enterBackground();
+        loop.runFor(away);
+        application.enterForeground();
+        EXPECT_EQ(vc->selfTimer.i_SelfTimerIdx == 0, reset);
+        EXPECT_EQ(SettingFile::getSettingSelfTimer() == 0, reset);
+        application.becomeActive();
+        settle();
+    }
+}
+
+TEST_F(CameraAppStateTest, QuickActionsOnlyWithForceTouch) {
+    for (auto [name, expected] : {std::pair{"plain-phone", true}, std::pair{"notched-phone", false}}) {
+        SCOPED_TRACE(name);
+        std::vector<ShortcutItem> items;
+        bool set = false;
+        auto loaded = sys::loadDeviceProfile(name, sys::resourceDir());
+        ASSERT_TRUE(loaded);
+        CameraServices services{.loop = loop, .center = center, .application = application, .deviceProfile = *loaded};
+        services.setShortcutItems = [&](const std::vector<ShortcutItem>& i) {
+            items = i;
+            set = true;
+        };
+        auto screen = std::make_shared<ViewController>(std::move(services));
+        screen->sub3DTouchInit();
+        EXPECT_EQ(set, expected);
+        if (expected) {
+            ASSERT_EQ(items.size(), 3u);
+            EXPECT_EQ(items[0].type, "ITEM_3");
+            EXPECT_EQ(items[1].type, "ITEM_2");
+            EXPECT_EQ(items[2].type, "ITEM_1");
+            EXPECT_EQ(items[2].iconName, "Tarvo3DMenuS02");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace camera
