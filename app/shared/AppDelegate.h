@@ -18,7 +18,6 @@ std::optional<std::int64_t> menuProcForShortcutType(std::string_view type);
 // It must not outlive the application it was made for.
 class AppDelegate final : public sys::ApplicationDelegate {
 public:
-    static constexpr const char* AppUrlScheme = "tarvocamerahd";
     static constexpr double kBackgroundKeepSeconds = 30.0;
 
     // `configureServices` starts the analytics and remote-configuration core, once, at launch.

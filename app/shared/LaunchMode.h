@@ -14,6 +14,11 @@ inline constexpr const char* kLaunchModeKey = "mode";
 inline constexpr const char* kLaunchModePhoto = "photo";
 inline constexpr const char* kLaunchModeVideo = "video";
 
+// The application's URL scheme. Its one address, "tarvocamerahd://", only brings the application
+// up; the mode travels through the shared defaults.
+inline constexpr const char* AppUrlScheme = "tarvocamerahd";
+inline constexpr const char* kAppUrl = "tarvocamerahd://";
+
 // The shared suite in the current sandbox's preferences folder.
 std::shared_ptr<store::UserDefaults> appGroupDefaults();
 

@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <thread>
+
+#include "platform/system/program_start.h"
 
 extern char** environ;
 
@@ -29,18 +30,7 @@ std::shared_ptr<UrlOpener>& installedOpener() {
 
 bool XdgUrlOpener::open(const std::string& url) {
     if (!isSafeUrl(url)) return false;
-    std::string program = program_;
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    // The opener may take a while; do not hold the caller, but leave no zombie behind.
-    std::thread([pid] {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    return startProgram({program_, url});
 }
 
 bool XdgUrlOpener::canOpen(const std::string& url) {

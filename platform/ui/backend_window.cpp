@@ -17,7 +17,8 @@ constexpr int kMouseTouch = 0;
 }  // namespace
 
 std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
-                                                   const std::string& title, std::string& error) {
+                                                   const std::string& title, std::string& error,
+                                                   WindowStyle style) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;
@@ -25,8 +26,11 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop
     std::unique_ptr<WindowBackend> b(new WindowBackend(window, loop, std::move(callbacks)));
     b->pixelWidth_ = static_cast<int>(std::lround(window.screenSize().width * window.scale()));
     b->pixelHeight_ = static_cast<int>(std::lround(window.screenSize().height * window.scale()));
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (style.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
     b->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->pixelWidth_,
-                                     b->pixelHeight_, SDL_WINDOW_SHOWN);
+                                     b->pixelHeight_, flags);
     if (b->sdlWindow_ != nullptr) {
         b->renderer_ = SDL_CreateRenderer(b->sdlWindow_, -1, 0);
     }
@@ -57,6 +61,11 @@ WindowBackend::~WindowBackend() {
 }
 
 void WindowBackend::runUntilQuit() { loop_.run(); }
+
+void WindowBackend::raise() {
+    SDL_RestoreWindow(sdlWindow_);
+    SDL_RaiseWindow(sdlWindow_);
+}
 
 void WindowBackend::pumpAndPresent() {
     SDL_Event event;

@@ -13,6 +13,12 @@ union SDL_Event;
 
 namespace ui {
 
+// How the window sits on the desktop: the launchers float above other windows without a frame.
+struct WindowStyle {
+    bool alwaysOnTop = false;
+    bool borderless = false;
+};
+
 // An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
 // the mouse wheel a pinch around the pointer; the volume keys, + / - and the arrow keys go to
 // callbacks, focus and minimising become application-state changes, and closing the window ends
@@ -22,7 +28,8 @@ class WindowBackend final : public Backend {
 public:
     // Nothing (and `error` says why) when SDL or the window cannot be set up.
     static std::unique_ptr<WindowBackend> open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
-                                               const std::string& title, std::string& error);
+                                               const std::string& title, std::string& error,
+                                               WindowStyle style = {});
     ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
@@ -32,6 +39,9 @@ public:
     // Draws and shows the current tree, then reads the shown pixels back.
     media::Image snapshot() override;
     void runUntilQuit() override;
+
+    // Brings the window to the front, out of a minimised state, and asks for the input focus.
+    void raise();
 
     // One turn: handle waiting events, draw and show a frame.
     void pumpAndPresent();

@@ -9,31 +9,11 @@
 #include "platform/system/device_profile.h"
 #include "platform/system/url_opener.h"
 #include "tests/app/shared/settings_fixture.h"
+#include "tests/support/time_zone.h"
 
 namespace {
 
 using common::UiLanguage;
-
-// Runs with the TZ variable set, restoring it afterwards.
-class TimeZoneScope {
-public:
-    explicit TimeZoneScope(const char* tz) {
-        if (const char* old = std::getenv("TZ")) saved_ = old;
-        ::setenv("TZ", tz, 1);
-        ::tzset();
-    }
-    ~TimeZoneScope() {
-        if (saved_) {
-            ::setenv("TZ", saved_->c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 // 2026-12-13 06:25:00 UTC.
 common::Date kDate = std::chrono::system_clock::from_time_t(1797143100);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sys {
+
+// Starts a program from an argument vector (args[0] looked up on PATH when it has no '/'), never
+// through a shell, and reaps it in the background. False when it could not be started.
+bool startProgram(const std::vector<std::string>& args);
+
+// A program installed beside the running one (same folder), else its bare name for a PATH look-up.
+std::string siblingProgram(const std::string& name);
+
+}  // namespace sys

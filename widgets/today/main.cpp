@@ -1,0 +1,58 @@
+// TarvoCamHDW: the launcher strip. Its photo and video buttons open the application in that mode.
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/system/url_opener.h"
+#include "widgets/shared/LauncherHost.h"
+#include "widgets/today/TodayViewController.h"
+
+namespace {
+
+constexpr std::string_view kOptions[] = {"--home", "--headless", "--script", "--scale", "--lang", "--print-tree", "--help"};
+constexpr double kStripWidth = 320;
+
+constexpr const char* kUsage = R"(Usage: TarvoCamHDW [options]
+
+A strip with a photo and a video button, floating above other windows. A tap opens TarvoCameraHD
+in that mode.
+
+Options:
+  --home DIR          the application's home (as TarvoCameraHD --home); the launch mode goes below it
+  --headless          no window; URLs are printed instead of opened, one a line
+  --script FILE       run TarvoCameraHD's script commands (tap-view photobtn, tap-view videobtn, ...)
+  --scale N           window pixels per point
+  --lang en|ja        language of the button titles (default: from $LANG)
+  --print-tree        print the visible view tree as JSON
+  --help              show this text
+)";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const widgets::LauncherOptionsResult parsed = widgets::parseLauncherOptions(args, kOptions);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "TarvoCamHDW: %s\nTry 'TarvoCamHDW --help'.\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    widgets::LauncherHost host(parsed.options, "TarvoCamHDW");
+    // Headless runs never start programs: the URL is shown instead.
+    std::shared_ptr<sys::RecordingUrlOpener> recorder;
+    std::shared_ptr<sys::UrlOpener> opener = sys::urlOpener();
+    if (parsed.options.headless) opener = recorder = std::make_shared<sys::RecordingUrlOpener>();
+    auto controller = std::make_shared<TodayViewController>(opener);
+    const ui::Size size{kStripWidth, TodayViewController::kStripHeight};
+    // Shown once: the host asks for an update, as before every showing.
+    const int exitCode = host.run(controller, {"TarvoCamHDW", size, {.alwaysOnTop = true}},
+                                  [&controller] { controller->widgetPerformUpdateWithCompletionHandler({}); });
+    if (recorder) {
+        for (const auto& url : recorder->opened()) std::printf("opened %s\n", url.c_str());
+    }
+    return exitCode;
+}
