@@ -8,6 +8,7 @@ TARVO_PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   fonts-dejavu-core fonts-ipafont-gothic
   libimage-exiftool-perl ffmpeg imagemagick xvfb xauth python3
+  desktop-file-utils xdg-utils tzdata
 )
 
 tarvo_install_packages() {

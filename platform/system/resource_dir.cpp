@@ -12,6 +12,9 @@ std::filesystem::path resourceDir() {
     if (!ec) {
         const auto beside = exe.parent_path() / "resources";
         if (std::filesystem::is_directory(beside, ec)) return beside;
+        // Installed: <prefix>/bin/<program> and <prefix>/share/TarvoCameraHD/resources.
+        const auto installed = exe.parent_path().parent_path() / "share" / "TarvoCameraHD" / "resources";
+        if (std::filesystem::is_directory(installed, ec)) return installed;
     }
     return TARVO_RESOURCE_DIR;
 }

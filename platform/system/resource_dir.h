@@ -5,7 +5,8 @@
 namespace sys {
 
 // Where the resources are: $TARVO_RESOURCE_DIR when set, else "resources" beside the running
-// program, else the build's resource folder.
+// program, else <prefix>/share/TarvoCameraHD/resources of an installed program, else the build's
+// resource folder.
 std::filesystem::path resourceDir();
 
 }  // namespace sys

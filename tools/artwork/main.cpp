@@ -1,5 +1,6 @@
 // Draws the application's pictures and makes its sounds into a resource folder:
-//   tarvo_artwork <resource-dir>   ->  <resource-dir>/images/*.png, <resource-dir>/sounds/*.caf
+//   tarvo_artwork <resource-dir>   ->  <resource-dir>/images/*.png, <resource-dir>/sounds/*.caf,
+//                                      <resource-dir>/icons/hicolor/<N>x<N>/apps/TarvoCameraHD.png
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/sounds.h"
 
@@ -37,6 +38,18 @@ int main(int argc, char** argv) {
         picture.draw(canvas);
         if (!canvas.writePng(root / "images" / fileNameFor(picture.name))) {
             std::fprintf(stderr, "cannot write %s\n", picture.name.c_str());
+            ++failures;
+        }
+    }
+    // The desktop's icon theme wants whole pixel sizes; the canvas draws two pixels a point.
+    for (int pixels : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const std::string size = std::to_string(pixels) + "x" + std::to_string(pixels);
+        const std::filesystem::path folder = root / "icons" / "hicolor" / size / "apps";
+        std::filesystem::create_directories(folder, ec);
+        artwork::Canvas canvas(pixels / artwork::kScale, pixels / artwork::kScale);
+        artwork::applicationIcon(canvas);
+        if (!canvas.writePng(folder / "TarvoCameraHD.png")) {
+            std::fprintf(stderr, "cannot write the %s icon\n", size.c_str());
             ++failures;
         }
     }

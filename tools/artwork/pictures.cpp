@@ -356,6 +356,25 @@ void lockImage(const Canvas& c) {
     cameraBody(c, m, m + 2, 32, 21, kWhite, 2.4);
 }
 
+}  // namespace
+
+// A rounded square with a deep blue gradient and the white camera, in proportion to any size.
+void applicationIcon(const Canvas& c) {
+    const double w = c.width();
+    cairo_t* cr = c.cr();
+    c.roundedRect(w * 0.04, w * 0.04, w * 0.92, w * 0.92, w * 0.2);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, w);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.16, 0.36, 0.78);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.07, 0.13, 0.36);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cameraBody(c, w / 2, w * 0.53, w * 0.62, w * 0.4, kWhite, std::max(w * 0.06, 1.0));
+    c.fillCircle(w * 0.7, w * 0.42, w * 0.035, kYellow);
+}
+
+namespace {
+
 // The guide picture: a phone's lock screen with the round widget under the clock.
 void lockScreenGuide(const Canvas& c) {
     cairo_t* cr = c.cr();

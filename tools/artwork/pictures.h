@@ -17,4 +17,7 @@ struct Picture {
 
 std::vector<Picture> allPictures();
 
+// The application's icon for the desktop, drawn to fill the canvas.
+void applicationIcon(const Canvas& c);
+
 }  // namespace artwork

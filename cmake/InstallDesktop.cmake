@@ -1,0 +1,67 @@
+# Runs inside cmake --install (after the programs and resources): writes the desktop entry for
+# this prefix, registers the URL scheme with the desktop database where its tools exist, and keeps
+# the list of installed files for the uninstall.
+
+# A path as a desktop-entry Exec argument: quoted when it holds a character the format reserves.
+function(tarvo_exec_argument OUT PATH)
+  if(PATH MATCHES "[ \t\n\"'\\\\><~|&;$*?#()`=%]")
+    string(REPLACE "\\" "\\\\\\\\" quoted "${PATH}")
+    string(REPLACE "\"" "\\\\\"" quoted "${quoted}")
+    string(REPLACE "`" "\\\\`" quoted "${quoted}")
+    string(REPLACE "$" "\\\\$" quoted "${quoted}")
+    string(REPLACE "%" "%%" quoted "${quoted}")
+    set(${OUT} "\"${quoted}\"" PARENT_SCOPE)
+  else()
+    set(${OUT} "${PATH}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The msgstr of a key in a gettext catalogue (single-line entries, as ours are).
+function(tarvo_po_text OUT PO KEY)
+  file(STRINGS "${PO}" lines ENCODING UTF-8)
+  set(found FALSE)
+  foreach(line IN LISTS lines)
+    if(found AND line MATCHES "^msgstr \"(.*)\"$")
+      set(${OUT} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+      return()
+    endif()
+    set(found FALSE)
+    if(line STREQUAL "msgid \"${KEY}\"")
+      set(found TRUE)
+    endif()
+  endforeach()
+  message(FATAL_ERROR "${PO}: no entry for ${KEY}")
+endfunction()
+
+set(program "${CMAKE_INSTALL_PREFIX}/bin/TarvoCameraHD")
+set(TARVO_EXEC_PATH "${program}")
+tarvo_exec_argument(TARVO_EXEC "${program}")
+foreach(key 3DMenu_Photo 3DMenu_Video 3DMenu_Selfie)
+  foreach(lang en ja)
+    tarvo_po_text(TITLE_${key}_${lang} "${TARVO_SOURCE_DIR}/resources/strings/${lang}.po" ${key})
+  endforeach()
+endforeach()
+set(entry "${TARVO_BINARY_DIR}/desktop/TarvoCameraHD.desktop")
+configure_file("${TARVO_SOURCE_DIR}/desktop/TarvoCameraHD.desktop.in" "${entry}" @ONLY)
+file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+
+set(applications "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications")
+find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)
+if(TARVO_UPDATE_DESKTOP_DATABASE)
+  execute_process(COMMAND "${TARVO_UPDATE_DESKTOP_DATABASE}" -q "${applications}")
+endif()
+# A staged install (DESTDIR) is not this desktop's to register.
+find_program(TARVO_XDG_MIME xdg-mime)
+if(TARVO_XDG_MIME AND "$ENV{DESTDIR}" STREQUAL "")
+  execute_process(COMMAND "${TARVO_XDG_MIME}" default TarvoCameraHD.desktop x-scheme-handler/tarvocamerahd
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(STATUS "xdg-mime could not make TarvoCameraHD the tarvocamerahd: handler")
+  endif()
+endif()
+
+set(list "${CMAKE_INSTALL_PREFIX}/share/TarvoCameraHD/installed-files.txt")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${list}")
+list(REMOVE_DUPLICATES CMAKE_INSTALL_MANIFEST_FILES)
+string(REPLACE ";" "\n" text "${CMAKE_INSTALL_MANIFEST_FILES}")
+file(WRITE "$ENV{DESTDIR}${list}" "${text}\n")

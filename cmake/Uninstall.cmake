@@ -1,0 +1,48 @@
+# cmake -DPREFIX=DIR -P Uninstall.cmake: removes what cmake --install put below DIR (its list is
+# in DIR/share/TarvoCameraHD/installed-files.txt) and the URL-scheme registration it made.
+if(NOT PREFIX)
+  message(FATAL_ERROR "usage: cmake -DPREFIX=DIR -P Uninstall.cmake")
+endif()
+set(list "${PREFIX}/share/TarvoCameraHD/installed-files.txt")
+if(NOT EXISTS "${list}")
+  message(FATAL_ERROR "nothing installed below ${PREFIX} (no ${list})")
+endif()
+file(STRINGS "${list}" files)
+foreach(file IN LISTS files)
+  # Only what lies below the prefix: the list is a file a person could have edited.
+  cmake_path(IS_PREFIX PREFIX "${file}" NORMALIZE inside)
+  if(inside AND (EXISTS "${file}" OR IS_SYMLINK "${file}") AND NOT IS_DIRECTORY "${file}")
+    file(REMOVE "${file}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}/share/TarvoCameraHD")
+
+# Folders the install made and left empty.
+foreach(file IN LISTS files)
+  get_filename_component(dir "${file}" DIRECTORY)
+  while(dir MATCHES "^${PREFIX}/." AND IS_DIRECTORY "${dir}")
+    file(GLOB left "${dir}/*")
+    if(left)
+      break()
+    endif()
+    file(REMOVE_RECURSE "${dir}")
+    get_filename_component(dir "${dir}" DIRECTORY)
+  endwhile()
+endforeach()
+
+find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)
+if(TARVO_UPDATE_DESKTOP_DATABASE AND IS_DIRECTORY "${PREFIX}/share/applications")
+  execute_process(COMMAND "${TARVO_UPDATE_DESKTOP_DATABASE}" -q "${PREFIX}/share/applications")
+endif()
+
+# The scheme default the install set, in the user's mimeapps.list.
+if(DEFINED ENV{XDG_CONFIG_HOME} AND NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
+  set(config "$ENV{XDG_CONFIG_HOME}")
+else()
+  set(config "$ENV{HOME}/.config")
+endif()
+if(EXISTS "${config}/mimeapps.list")
+  file(READ "${config}/mimeapps.list" text)
+  string(REGEX REPLACE "(^|\n)x-scheme-handler/tarvocamerahd=TarvoCameraHD\\.desktop;?(\n|$)" "\\1" text "${text}")
+  file(WRITE "${config}/mimeapps.list" "${text}")
+endif()
