@@ -118,7 +118,12 @@ int run(const app::CommandLine& options) {
     photos::LibraryConfig libraryConfig;
     libraryConfig.folder = box.photoLibrary;
     libraryConfig.indexFile = box.photoIndex / "index.sqlite";
-    std::shared_ptr<photos::Library> photoLibrary = photos::Library::open(libraryConfig, *photoQueue, clock);
+    photos::Error libraryError;
+    std::shared_ptr<photos::Library> photoLibrary = photos::Library::open(libraryConfig, *photoQueue, clock, &libraryError);
+    if (!photoLibrary) std::fprintf(stderr, "TarvoCameraHD: the photo library cannot be used: %s\n", libraryError.message.c_str());
+    if (photoLibrary) {
+        for (const auto& note : photoLibrary->repairNotes()) std::fprintf(stderr, "TarvoCameraHD: %s\n", note.c_str());
+    }
 
     // Location fixes come from the script (or nowhere); the screens' location services hold on to it.
     sensors::LocationSystem locationSystem(loop);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <limits>
 #include <system_error>
 
 namespace photos {
@@ -21,10 +23,29 @@ CREATE TABLE IF NOT EXISTS assets (
     source        INTEGER NOT NULL DEFAULT 1
 );
 CREATE INDEX IF NOT EXISTS assets_by_date ON assets (creation_date);
+CREATE TABLE IF NOT EXISTS pending (
+    seq           INTEGER PRIMARY KEY AUTOINCREMENT,
+    action        TEXT NOT NULL CHECK (action IN ('create', 'remove')),
+    id            TEXT NOT NULL,
+    creation_date INTEGER NOT NULL,
+    media_type    TEXT NOT NULL CHECK (media_type IN ('image', 'video')),
+    file_name     TEXT NOT NULL,
+    pixel_width   INTEGER NOT NULL DEFAULT 0,
+    pixel_height  INTEGER NOT NULL DEFAULT 0,
+    duration      REAL NOT NULL DEFAULT 0,
+    latitude      REAL,
+    longitude     REAL,
+    source        INTEGER NOT NULL DEFAULT 1,
+    moved_from    TEXT NOT NULL DEFAULT '',
+    remove_path   TEXT NOT NULL DEFAULT ''
+);
 )sql";
 
 constexpr const char* kColumns =
     "id, creation_date, media_type, file_name, pixel_width, pixel_height, duration, latitude, longitude, source";
+
+// Dates outside what a time point holds (about 292 years either side of 1970) are brought to its edge.
+constexpr std::int64_t kMaxMillis = std::numeric_limits<std::int64_t>::max() / 1'000'000;
 
 // One prepared statement, finalised when it goes out of scope.
 class Statement {
@@ -54,7 +75,7 @@ std::string columnText(sqlite3_stmt* s, int i) {
 Asset readAsset(sqlite3_stmt* s) {
     Asset a;
     a.localIdentifier = columnText(s, 0);
-    a.creationDate = TimePoint(std::chrono::milliseconds(sqlite3_column_int64(s, 1)));
+    a.creationDate = TimePoint(std::chrono::milliseconds(std::clamp<std::int64_t>(sqlite3_column_int64(s, 1), -kMaxMillis, kMaxMillis)));
     a.mediaType = columnText(s, 2) == "video" ? MediaType::Video : MediaType::Image;
     a.fileName = columnText(s, 3);
     a.pixelWidth = sqlite3_column_int(s, 4);
@@ -82,6 +103,27 @@ void bindText(sqlite3_stmt* s, int i, const std::string& text) {
     sqlite3_bind_text(s, i, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+ErrorCode errorCodeOf(int sqliteCode) {
+    switch (sqliteCode & 0xFF) {
+        case SQLITE_FULL: return ErrorCode::DiskFull;
+        case SQLITE_READONLY: return ErrorCode::NotWritable;
+        default: return ErrorCode::Database;
+    }
+}
+
+// The ten columns of kColumns as parameters 1 to 10.
+void bindAsset(sqlite3_stmt* s, const Asset& a) {
+    bindText(s, 1, a.localIdentifier);
+    sqlite3_bind_int64(s, 2, toMillis(a.creationDate));
+    sqlite3_bind_text(s, 3, mediaTypeText(a.mediaType), -1, SQLITE_STATIC);
+    bindText(s, 4, a.fileName);
+    sqlite3_bind_int(s, 5, a.pixelWidth);
+    sqlite3_bind_int(s, 6, a.pixelHeight);
+    sqlite3_bind_double(s, 7, a.duration);
+    bindLocation(s, 8, a.location);
+    sqlite3_bind_int(s, 10, static_cast<int>(a.source));
+}
+
 }  // namespace
 
 std::unique_ptr<AssetIndex> AssetIndex::open(const std::filesystem::path& file, Error* error) {
@@ -101,20 +143,32 @@ std::unique_ptr<AssetIndex> AssetIndex::open(const std::filesystem::path& file, 
     }
     sqlite3_busy_timeout(db, 2000);
     std::unique_ptr<AssetIndex> index(new AssetIndex(db));
+    // A file the process may not write opens read-only without a word; every change would fail.
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(file.string() + " is read-only");
     if (Error e = index->exec(kSchema)) return fail(e.message);
+    if (Error e = index->check()) return fail(e.message);
     return index;
+}
+
+Error AssetIndex::check() {
+    Statement s(db_, "PRAGMA quick_check");
+    if (!s.ok()) return dbError("check");
+    if (sqlite3_step(s.get()) != SQLITE_ROW) return dbError("check");
+    const std::string verdict = columnText(s.get(), 0);
+    if (verdict != "ok") return Error{ErrorCode::Database, "damaged index: " + verdict};
+    return {};
 }
 
 AssetIndex::~AssetIndex() { sqlite3_close(db_); }
 
 Error AssetIndex::dbError(const std::string& what) const {
-    return Error{ErrorCode::Database, what + ": " + sqlite3_errmsg(db_)};
+    return Error{errorCodeOf(sqlite3_errcode(db_)), what + ": " + sqlite3_errmsg(db_)};
 }
 
 Error AssetIndex::exec(const char* sql) {
     char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        Error e{ErrorCode::Database, message ? message : "sqlite error"};
+    if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
+        Error e{errorCodeOf(rc), message ? message : "sqlite error"};
         sqlite3_free(message);
         return e;
     }
@@ -128,17 +182,54 @@ void AssetIndex::rollback() { exec("ROLLBACK"); }
 Error AssetIndex::insert(const Asset& a) {
     Statement s(db_, std::string("INSERT INTO assets (") + kColumns + ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
     if (!s.ok()) return dbError("insert");
-    bindText(s.get(), 1, a.localIdentifier);
-    sqlite3_bind_int64(s.get(), 2, toMillis(a.creationDate));
-    sqlite3_bind_text(s.get(), 3, mediaTypeText(a.mediaType), -1, SQLITE_STATIC);
-    bindText(s.get(), 4, a.fileName);
-    sqlite3_bind_int(s.get(), 5, a.pixelWidth);
-    sqlite3_bind_int(s.get(), 6, a.pixelHeight);
-    sqlite3_bind_double(s.get(), 7, a.duration);
-    bindLocation(s.get(), 8, a.location);
-    sqlite3_bind_int(s.get(), 10, static_cast<int>(a.source));
+    bindAsset(s.get(), a);
     if (sqlite3_step(s.get()) != SQLITE_DONE) return dbError("insert " + a.localIdentifier);
     return {};
+}
+
+Error AssetIndex::addPending(PendingChange& change) {
+    Statement s(db_, std::string("INSERT INTO pending (") + kColumns +
+                         ", moved_from, remove_path, action) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    if (!s.ok()) return dbError("journal");
+    bindAsset(s.get(), change.asset);
+    bindText(s.get(), 11, change.movedFrom.string());
+    bindText(s.get(), 12, change.removePath.string());
+    sqlite3_bind_text(s.get(), 13, change.action == PendingChange::Action::Create ? "create" : "remove", -1, SQLITE_STATIC);
+    if (sqlite3_step(s.get()) != SQLITE_DONE) return dbError("journal " + change.asset.fileName);
+    change.seq = sqlite3_last_insert_rowid(db_);
+    return {};
+}
+
+Error AssetIndex::removePending(std::int64_t seq) {
+    Statement s(db_, "DELETE FROM pending WHERE seq = ?1");
+    if (!s.ok()) return dbError("journal");
+    sqlite3_bind_int64(s.get(), 1, seq);
+    if (sqlite3_step(s.get()) != SQLITE_DONE) return dbError("journal");
+    return {};
+}
+
+std::vector<PendingChange> AssetIndex::pending() const {
+    Statement s(db_, std::string("SELECT ") + kColumns + ", moved_from, remove_path, action, seq FROM pending ORDER BY seq");
+    std::vector<PendingChange> out;
+    if (!s.ok()) return out;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        PendingChange c;
+        c.asset = readAsset(s.get());
+        c.movedFrom = columnText(s.get(), 10);
+        c.removePath = columnText(s.get(), 11);
+        c.action = columnText(s.get(), 12) == "remove" ? PendingChange::Action::Remove : PendingChange::Action::Create;
+        c.seq = sqlite3_column_int64(s.get(), 13);
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
+std::vector<std::string> AssetIndex::namedFiles() const {
+    Statement s(db_, "SELECT file_name FROM assets UNION SELECT file_name FROM pending");
+    std::vector<std::string> out;
+    if (!s.ok()) return out;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) out.push_back(columnText(s.get(), 0));
+    return out;
 }
 
 Error AssetIndex::remove(const std::string& localIdentifier) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,11 +15,24 @@ struct sqlite3_stmt;
 
 namespace photos {
 
+// A change the library has promised but not finished: a file to put in under `asset.fileName`
+// (with `asset` as its row once it is there), or a file to take out. Written in the transaction
+// that decides the change, removed once it is done.
+struct PendingChange {
+    enum class Action { Create, Remove };
+    std::int64_t seq = 0;
+    Action action = Action::Create;
+    Asset asset;                      // Create: the row to come; Remove: the name kept taken meanwhile
+    std::filesystem::path movedFrom;  // Create: the source that goes once the file is in
+    std::filesystem::path removePath; // Remove: the file that goes
+};
+
 // The SQLite index of the library: one row per asset. Every value goes in as a bound parameter.
 // Not thread-safe on its own; the library serialises access.
 class AssetIndex {
 public:
-    // Opens or creates the index file (and its folder); null with `error` set on failure.
+    // Opens or creates the index file (and its folder); null with `error` set on failure. A file
+    // that is not a sound, writable index fails with ErrorCode::Database.
     static std::unique_ptr<AssetIndex> open(const std::filesystem::path& file, Error* error);
     ~AssetIndex();
     AssetIndex(const AssetIndex&) = delete;
@@ -35,10 +49,17 @@ public:
     std::optional<Asset> find(const std::string& localIdentifier) const;
     std::vector<Asset> fetch(const FetchOptions& options) const;
     std::size_t count(std::optional<MediaType> mediaType = std::nullopt) const;
+    // Every file name an asset row or a pending change names.
+    std::vector<std::string> namedFiles() const;
+
+    Error addPending(PendingChange& change);  // sets change.seq
+    Error removePending(std::int64_t seq);
+    std::vector<PendingChange> pending() const;
 
 private:
     explicit AssetIndex(sqlite3* db) : db_(db) {}
     Error exec(const char* sql);
+    Error check();
     Error dbError(const std::string& what) const;
 
     sqlite3* db_ = nullptr;

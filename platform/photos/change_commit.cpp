@@ -1,12 +1,11 @@
 #include "platform/photos/change_commit.h"
 
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
-#include <functional>
 #include <iterator>
+#include <set>
 #include <system_error>
 
 #include "platform/photos/file_names.h"
@@ -20,94 +19,93 @@ namespace {
 using Request = ChangeRequests::Request;
 namespace fs = std::filesystem;
 
-// Steps that take back what a failed commit already did, run last first.
-class Undo {
-public:
-    void add(std::function<void()> step) { steps_.push_back(std::move(step)); }
-    void run() {
-        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) (*it)();
-        steps_.clear();
-    }
-
-private:
-    std::vector<std::function<void()>> steps_;
-};
-
 std::vector<std::uint8_t> readFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const Error* failed(const Placed& placed) { return std::get_if<Error>(&placed); }
+bool nameExists(const fs::path& file) {
+    struct stat st {};
+    return ::lstat(file.c_str(), &st) == 0;
+}
 
-// Everything a commit keeps track of while it runs.
+// One new file of the change: what goes where and the row it gets.
+struct Planned {
+    const Request* request = nullptr;
+    PendingChange change;
+    bool remux = false;               // a movie that gets its location written in
+    std::filesystem::path removeAfter;  // a source that goes once the row is in
+    bool movesSource = false;           // the placing itself takes the source away
+    bool placed = false;
+};
+
 struct Commit {
     AssetIndex& index;
     const fs::path& folder;
     const core::Clock& clock;
+    const CommitHook& hook;
+    std::set<std::string> taken;  // names in the folder's index and names given in this change
+    std::vector<Planned> planned;
     CommitResult result;
-    Undo undo;
-    std::vector<fs::path> removeAfterCommit;
 
-    Error insertPlaced(const fs::path& placed, Asset asset) {
-        undo.add([placed] { ::unlink(placed.c_str()); });
-        asset.fileName = placed.filename().string();
-        if (Error e = index.insert(asset)) return e;
-        result.insertedIds.push_back(asset.localIdentifier);
-        return {};
+    void step(CommitStep s) const {
+        if (hook) hook(s);
     }
 
-    Error createFromData(const Request& r) {
+    // `name`, or its first alternate that no file, row or other new file of this change has.
+    std::string freeName(const std::string& name) {
+        for (int k = 1;; ++k) {
+            std::string candidate = k == 1 ? name : alternateName(name, k);
+            if (!taken.contains(candidate) && !nameExists(folder / candidate)) {
+                taken.insert(candidate);
+                return candidate;
+            }
+        }
+    }
+
+    // The next photo number: above every number in the folder and in the index, so the name of
+    // a file removed behind the library's back is not given again.
+    std::string nextPhotoName() const {
+        int highest = highestAssetNumber(folder);
+        for (const auto& n : taken) {
+            if (auto number = assetNumber(n); number && *number > highest) highest = *number;
+        }
+        return numberedName(highest + 1, ".JPG");
+    }
+
+    Error planData(const Request& r) {
+        Planned p;
+        p.request = &r;
         const auto info = readPhotoInfo(r.bytes);
         if (!info) return Error{ErrorCode::InvalidData, "not a JPEG photo"};
-        std::string name = r.options.originalFilename;
-        if (name.empty()) name = numberedName(highestAssetNumber(folder) + 1, ".JPG");
+        std::string name = r.options.originalFilename.empty() ? nextPhotoName() : r.options.originalFilename;
         if (!isSafeFileName(name)) return Error{ErrorCode::InvalidFileName, "unsafe file name: " + name};
-        const Placed placed = writeNewFile(folder, name, r.bytes);
-        if (const Error* e = failed(placed)) return *e;
-        Asset a;
+        Asset& a = p.change.asset;
         a.localIdentifier = r.localIdentifier;
+        a.fileName = freeName(name);
         a.creationDate = info->dateTimeOriginal.value_or(clock.wallNow());
         a.mediaType = MediaType::Image;
         a.pixelWidth = info->width;
         a.pixelHeight = info->height;
         a.location = r.options.location ? r.options.location : info->location;
-        return insertPlaced(std::get<fs::path>(placed), std::move(a));
+        p.removeAfter = r.sourceFile;
+        p.change.movedFrom = r.sourceFile;
+        planned.push_back(std::move(p));
+        return {};
     }
 
-    // Puts a movie in with its location written into it, unless it already carries one.
-    Placed placeMovie(const Request& r, const std::string& name, const MovieInfo& info) {
-        if (!r.options.location || info.iso6709) {
-            return r.options.moveFile ? moveNewFile(r.file, folder, name) : copyNewFile(r.file, folder, name);
-        }
-        Error remuxError;
-        Placed placed = placeUnderFreeName(folder, name, [&](const fs::path& dst) {
-            const int fd = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-            if (fd < 0) return errno;
-            ::close(fd);
-            remuxError = remuxWithLocation(r.file, dst, *r.options.location);
-            if (remuxError) {
-                ::unlink(dst.c_str());
-                return EIO;
-            }
-            return 0;
-        });
-        if (remuxError) return remuxError;
-        if (!failed(placed) && r.options.moveFile) removeAfterCommit.push_back(r.file);
-        return placed;
-    }
-
-    Error createFromFile(const Request& r) {
+    Error planFile(const Request& r) {
         std::error_code ec;
         if (!fs::is_regular_file(r.file, ec)) return Error{ErrorCode::FileNotFound, "no such file: " + r.file.string()};
         const std::string name = r.options.originalFilename.empty() ? r.file.filename().string() : r.options.originalFilename;
         if (!isSafeFileName(name)) return Error{ErrorCode::InvalidFileName, "unsafe file name: " + name};
-        Asset a;
+        Planned p;
+        p.request = &r;
+        Asset& a = p.change.asset;
         a.localIdentifier = r.localIdentifier;
         a.creationDate = clock.wallNow();
         a.mediaType = r.mediaType;
         a.location = r.options.location;
-        Placed placed;
         if (r.mediaType == MediaType::Video) {
             const auto info = readMovieInfo(r.file);
             if (!info) return Error{ErrorCode::InvalidData, "not a movie: " + r.file.string()};
@@ -115,76 +113,166 @@ struct Commit {
             a.pixelHeight = info->height;
             a.duration = info->duration;
             if (!a.location && info->iso6709) a.location = parseIso6709(*info->iso6709);
-            placed = placeMovie(r, name, *info);
+            p.remux = r.options.location && !info->iso6709;
+            if (p.remux && r.options.moveFile) p.removeAfter = r.file;
         } else {
-            const auto info = readPhotoInfo(readFile(r.file));
+            const auto bytes = readFile(r.file);
+            const auto info = readPhotoInfo(bytes);
             if (!info) return Error{ErrorCode::InvalidData, "not a JPEG photo: " + r.file.string()};
             a.creationDate = info->dateTimeOriginal.value_or(a.creationDate);
             a.pixelWidth = info->width;
             a.pixelHeight = info->height;
             if (!a.location) a.location = info->location;
-            placed = r.options.moveFile ? moveNewFile(r.file, folder, name) : copyNewFile(r.file, folder, name);
         }
-        if (const Error* e = failed(placed)) return *e;
-        const fs::path dst = std::get<fs::path>(placed);
-        const bool movedSource = r.options.moveFile && !fs::exists(r.file, ec);
-        if (movedSource) {
-            // Back where it came from: the source name is free again since it was moved away.
-            undo.add([dst, source = r.file] { (void)moveNewFile(dst, source.parent_path(), source.filename().string()); });
-            a.fileName = dst.filename().string();
-            if (Error e = index.insert(a)) return e;
-            result.insertedIds.push_back(a.localIdentifier);
-            return {};
-        }
-        return insertPlaced(dst, std::move(a));
-    }
-
-    Error remove(const Request& r) {
-        const auto asset = index.find(r.localIdentifier);
-        if (!asset) return Error{ErrorCode::AssetNotFound, "no asset " + r.localIdentifier};
-        if (Error e = index.remove(r.localIdentifier)) return e;
-        if (isSafeFileName(asset->fileName)) removeAfterCommit.push_back(folder / asset->fileName);
-        result.removedIds.push_back(r.localIdentifier);
+        a.fileName = freeName(name);
+        p.movesSource = r.options.moveFile && p.removeAfter.empty();
+        if (r.options.moveFile) p.change.movedFrom = r.file;
+        planned.push_back(std::move(p));
         return {};
     }
 
-    Error setLocation(const Request& r) {
-        if (Error e = index.updateLocation(r.localIdentifier, r.location)) return e;
-        result.changedIds.push_back(r.localIdentifier);
+    Error place(Planned& p) {
+        const Request& r = *p.request;
+        const fs::path dst = folder / p.change.asset.fileName;
+        if (r.kind == Request::Kind::CreateFromData) return writeFileAt(dst, r.bytes);
+        if (p.remux) {
+            return placeFilled(dst, [&](const fs::path& hidden) { return remuxWithLocation(r.file, hidden, *r.options.location); });
+        }
+        return r.options.moveFile ? moveFileTo(r.file, dst) : copyFileTo(r.file, dst);
+    }
+
+    // Takes the placed files back out (moved sources return) and forgets the pending entries.
+    void undo() {
+        for (auto it = planned.rbegin(); it != planned.rend(); ++it) {
+            if (!it->placed) continue;
+            const fs::path dst = folder / it->change.asset.fileName;
+            if (it->movesSource) {
+                (void)moveFileTo(dst, it->change.movedFrom);
+            } else {
+                ::unlink(dst.c_str());
+            }
+        }
+        if (index.begin()) return;
+        for (const auto& p : planned) {
+            if (p.change.seq != 0) (void)index.removePending(p.change.seq);
+        }
+        if (index.commit()) index.rollback();
+    }
+
+    Error writeIntent() {
+        if (Error e = index.begin()) return e;
+        for (auto& p : planned) {
+            if (Error e = index.addPending(p.change)) {
+                index.rollback();
+                for (auto& q : planned) q.change.seq = 0;
+                return e;
+            }
+        }
+        if (Error e = index.commit()) {
+            index.rollback();
+            for (auto& q : planned) q.change.seq = 0;
+            return e;
+        }
+        step(CommitStep::IntentWritten);
         return {};
     }
 
-    Error apply(const Request& r) {
-        switch (r.kind) {
-            case Request::Kind::CreateFromData: return createFromData(r);
-            case Request::Kind::CreateFromFile: return createFromFile(r);
-            case Request::Kind::Delete: return remove(r);
-            case Request::Kind::SetLocation: return setLocation(r);
+    Error placeAll() {
+        for (auto& p : planned) {
+            if (Error e = place(p)) return e;
+            p.placed = true;
+            step(CommitStep::FilePlaced);
         }
-        return Error{ErrorCode::Database, "unknown request"};
+        return {};
     }
+
+    static Error addRemoval(AssetIndex& index, std::vector<PendingChange>& removals, Asset asset, fs::path file) {
+        PendingChange removal;
+        removal.action = PendingChange::Action::Remove;
+        removal.asset = std::move(asset);
+        removal.removePath = std::move(file);
+        if (Error e = index.addPending(removal)) return e;
+        removals.push_back(std::move(removal));
+        return {};
+    }
+
+    // The rows of the new files, the deletions and the location changes, in the order asked.
+    // Files that go (deleted assets' files, sources of new ones) become pending removals.
+    Error applyInOrder(std::vector<PendingChange>& removals) {
+        auto next = planned.begin();
+        for (const auto& r : requestsOf()) {
+            switch (r.kind) {
+                case Request::Kind::CreateFromData:
+                case Request::Kind::CreateFromFile: {
+                    Planned& p = *next++;
+                    if (Error e = index.insert(p.change.asset)) return e;
+                    if (Error e = index.removePending(p.change.seq)) return e;
+                    if (!p.removeAfter.empty()) {
+                        if (Error e = addRemoval(index, removals, Asset{}, p.removeAfter)) return e;
+                    }
+                    result.insertedIds.push_back(p.change.asset.localIdentifier);
+                    break;
+                }
+                case Request::Kind::Delete: {
+                    const auto asset = index.find(r.localIdentifier);
+                    if (!asset) return Error{ErrorCode::AssetNotFound, "no asset " + r.localIdentifier};
+                    if (Error e = index.remove(r.localIdentifier)) return e;
+                    if (isSafeFileName(asset->fileName)) {
+                        if (Error e = addRemoval(index, removals, *asset, folder / asset->fileName)) return e;
+                    }
+                    result.removedIds.push_back(r.localIdentifier);
+                    break;
+                }
+                case Request::Kind::SetLocation:
+                    if (Error e = index.updateLocation(r.localIdentifier, r.location)) return e;
+                    result.changedIds.push_back(r.localIdentifier);
+                    break;
+            }
+        }
+        return {};
+    }
+
+    const std::vector<Request>* requests = nullptr;
+    const std::vector<Request>& requestsOf() const { return *requests; }
 };
 
 }  // namespace
 
 CommitResult commitChanges(AssetIndex& index, const fs::path& folder, const core::Clock& clock,
-                           const std::vector<Request>& requests) {
-    Commit c{index, folder, clock, {}, {}, {}};
+                           const std::vector<Request>& requests, const CommitHook& hook) {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (ec) return CommitResult{Error{ErrorCode::Io, "cannot create " + folder.string() + ": " + ec.message()}, {}, {}, {}};
-    if (Error e = index.begin()) return CommitResult{e, {}, {}, {}};
-    Error error;
+    if (ec) return CommitResult{fileError("cannot create " + folder.string(), ec.value()), {}, {}, {}};
+    Commit c{index, folder, clock, hook, {}, {}, {}, &requests};
+    for (const auto& name : index.namedFiles()) c.taken.insert(name);
     for (const auto& r : requests) {
-        if ((error = c.apply(r))) break;
+        Error e;
+        if (r.kind == Request::Kind::CreateFromData) e = c.planData(r);
+        if (r.kind == Request::Kind::CreateFromFile) e = c.planFile(r);
+        if (e) return CommitResult{e, {}, {}, {}};
     }
+    if (!c.planned.empty()) {
+        if (Error e = c.writeIntent()) return CommitResult{e, {}, {}, {}};
+        if (Error e = c.placeAll()) {
+            c.undo();
+            return CommitResult{e, {}, {}, {}};
+        }
+    }
+    std::vector<PendingChange> removals;
+    Error error = index.begin();
+    if (!error) error = c.applyInOrder(removals);
     if (!error) error = index.commit();
     if (error) {
         index.rollback();
-        c.undo.run();
+        c.undo();
         return CommitResult{error, {}, {}, {}};
     }
-    for (const auto& file : c.removeAfterCommit) fs::remove(file, ec);
+    c.step(CommitStep::IndexCommitted);
+    for (const auto& removal : removals) {
+        ::unlink(removal.removePath.c_str());
+        c.step(CommitStep::FileRemoved);
+        (void)index.removePending(removal.seq);
+    }
     return std::move(c.result);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,23 @@ struct CommitResult {
     std::vector<std::string> changedIds;
 };
 
+// The points of a change that a process may die between. Whatever it dies at, the next open of
+// the library finishes or takes back the change, so every file ends in exactly one row.
+enum class CommitStep {
+    IntentWritten,   // the files to come are named in the index as pending
+    FilePlaced,      // one file has its name in the folder (once per file)
+    IndexCommitted,  // the rows are in and the pending entries of the new files gone
+    FileRemoved,     // one deleted asset's file is gone (once per file)
+};
+using CommitHook = std::function<void(CommitStep)>;
+
 // Carries out the requests of one change block against the library folder and its index, all or
 // nothing: on failure every file placed is taken back out, moved sources return where they were
 // and the index is unchanged. New assets are dated from their EXIF DateTimeOriginal, else from
-// `clock`'s wall time.
+// `clock`'s wall time. A new file never takes a name that a file or a row already has; photo
+// bytes the library already holds are not added a second time. `hook` (may be empty) is called
+// at each step.
 CommitResult commitChanges(AssetIndex& index, const std::filesystem::path& folder, const core::Clock& clock,
-                           const std::vector<ChangeRequests::Request>& requests);
+                           const std::vector<ChangeRequests::Request>& requests, const CommitHook& hook);
 
 }  // namespace photos

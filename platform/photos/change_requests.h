@@ -37,9 +37,13 @@ public:
         MediaType mediaType = MediaType::Image;
         CreationOptions options;
         std::optional<Location> location;     // SetLocation
+        std::filesystem::path sourceFile;      // CreateFromData: where the bytes came from
     };
 
-    AssetPlaceholder createAssetFromImageData(std::vector<std::uint8_t> jpeg, CreationOptions options = {});
+    // `sourceFile`, when given, is the file the bytes were read from. It is removed in the same
+    // step that adds the asset, so a process stopped in between never leaves both to be saved again.
+    AssetPlaceholder createAssetFromImageData(std::vector<std::uint8_t> jpeg, CreationOptions options = {},
+                                              std::filesystem::path sourceFile = {});
     AssetPlaceholder createAssetFromFile(std::filesystem::path file, MediaType type, CreationOptions options = {});
     void deleteAssets(const std::vector<std::string>& localIdentifiers);
     void setLocation(const std::string& localIdentifier, std::optional<Location> location);

@@ -15,20 +15,34 @@ namespace {
 
 constexpr int kMaxAlternates = 10000;
 
-int openExclusive(const std::filesystem::path& dst) {
-    return ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+namespace fs = std::filesystem;
+
+bool isRegularFile(const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Copies into a file that must not exist yet; removes the partial file on failure.
-int copyExclusive(const std::filesystem::path& source, const std::filesystem::path& dst) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno == EEXIST ? EIO : errno;
-    const int out = openExclusive(dst);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return err;
+fs::path hiddenFor(const fs::path& dst) {
+    return dst.parent_path() / (std::string(kPlacingPrefix) + dst.filename().string());
+}
+
+// Writes into a file that must not exist yet, flushed to disk; removes it on failure.
+Error writeExclusive(const fs::path& file, const std::function<int(int fd)>& write) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return fileError("cannot create " + file.filename().string(), errno);
+    int err = write(fd);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) {
+        ::unlink(file.c_str());
+        return fileError("cannot write " + file.filename().string(), err);
     }
+    return {};
+}
+
+int copyInto(const fs::path& source, int out) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
     int err = 0;
     std::uint8_t buffer[1 << 16];
     for (;;) {
@@ -42,72 +56,80 @@ int copyExclusive(const std::filesystem::path& source, const std::filesystem::pa
         if ((err = core::writeAll(out, buffer, static_cast<std::size_t>(n))) != 0) break;
     }
     ::close(in);
-    if (::close(out) != 0 && err == 0) err = errno;
-    if (err != 0) {
-        ::unlink(dst.c_str());
-        return err == EEXIST ? EIO : err;
-    }
-    return 0;
-}
-
-Error ioError(const std::string& what, int err) { return Error{ErrorCode::Io, what + ": " + std::strerror(err)}; }
-
-bool isRegularFile(const std::filesystem::path& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return err;
 }
 
 }  // namespace
 
-Placed placeUnderFreeName(const std::filesystem::path& dir, const std::string& name,
-                          const std::function<int(const std::filesystem::path&)>& attempt) {
+Error fileError(const std::string& what, int err) {
+    ErrorCode code = ErrorCode::Io;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) code = ErrorCode::DiskFull;
+    if (err == EACCES || err == EPERM || err == EROFS) code = ErrorCode::NotWritable;
+    return Error{code, what + ": " + std::strerror(err)};
+}
+
+Error placeFilled(const fs::path& dst, const std::function<Error(const fs::path&)>& fill) {
+    const fs::path hidden = hiddenFor(dst);
+    ::unlink(hidden.c_str());
+    if (Error e = fill(hidden)) {
+        ::unlink(hidden.c_str());
+        return e;
+    }
+    // A hard link fails when the name is taken, so nothing is ever replaced.
+    const int rc = ::link(hidden.c_str(), dst.c_str());
+    const int err = errno;
+    ::unlink(hidden.c_str());
+    if (rc != 0) return fileError("cannot place " + dst.filename().string(), err);
+    return {};
+}
+
+Error writeFileAt(const fs::path& dst, std::span<const std::uint8_t> bytes) {
+    return placeFilled(dst, [&](const fs::path& hidden) {
+        return writeExclusive(hidden, [&](int fd) { return core::writeAll(fd, bytes.data(), bytes.size()); });
+    });
+}
+
+Error copyFileTo(const fs::path& source, const fs::path& dst) {
+    if (!isRegularFile(source)) return Error{ErrorCode::FileNotFound, "no such file: " + source.string()};
+    return placeFilled(dst, [&](const fs::path& hidden) {
+        return writeExclusive(hidden, [&](int fd) { return copyInto(source, fd); });
+    });
+}
+
+Error moveFileTo(const fs::path& source, const fs::path& dst) {
+    if (!isRegularFile(source)) return Error{ErrorCode::FileNotFound, "no such file: " + source.string()};
+    if (::link(source.c_str(), dst.c_str()) != 0) {
+        const int err = errno;
+        if (err != EXDEV && err != EPERM && err != ENOTSUP && err != EMLINK) {
+            return fileError("cannot place " + dst.filename().string(), err);
+        }
+        if (Error e = copyFileTo(source, dst)) return e;
+    }
+    if (::unlink(source.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(dst.c_str());
+        return fileError("cannot move " + source.filename().string(), err);
+    }
+    return {};
+}
+
+void removeStalePlacings(const fs::path& dir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with(kPlacingPrefix)) ::unlink(it->path().c_str());
+    }
+}
+
+Placed copyNewFile(const fs::path& source, const fs::path& dir, const std::string& name) {
     if (!isSafeFileName(name)) return Error{ErrorCode::InvalidFileName, "unsafe file name: " + name};
     for (int k = 1; k <= kMaxAlternates; ++k) {
-        const std::string candidate = k == 1 ? name : alternateName(name, k);
-        const auto dst = dir / candidate;
-        const int err = attempt(dst);
-        if (err == 0) return dst;
-        if (err != EEXIST) return ioError("cannot place " + candidate, err);
+        const fs::path dst = dir / (k == 1 ? name : alternateName(name, k));
+        Error e = copyFileTo(source, dst);
+        if (!e) return dst;
+        struct stat st {};
+        if (::lstat(dst.c_str(), &st) != 0) return e;
     }
     return Error{ErrorCode::Io, "no free name for " + name};
-}
-
-Placed writeNewFile(const std::filesystem::path& dir, const std::string& name, std::span<const std::uint8_t> bytes) {
-    return placeUnderFreeName(dir, name, [&](const std::filesystem::path& dst) {
-        const int fd = openExclusive(dst);
-        if (fd < 0) return errno;
-        int err = core::writeAll(fd, bytes.data(), bytes.size());
-        if (::close(fd) != 0 && err == 0) err = errno;
-        if (err != 0) {
-            ::unlink(dst.c_str());
-            return err == EEXIST ? EIO : err;
-        }
-        return 0;
-    });
-}
-
-Placed copyNewFile(const std::filesystem::path& source, const std::filesystem::path& dir, const std::string& name) {
-    if (!isRegularFile(source)) return Error{ErrorCode::FileNotFound, "no such file: " + source.string()};
-    return placeUnderFreeName(dir, name, [&](const std::filesystem::path& dst) { return copyExclusive(source, dst); });
-}
-
-Placed moveNewFile(const std::filesystem::path& source, const std::filesystem::path& dir, const std::string& name) {
-    if (!isRegularFile(source)) return Error{ErrorCode::FileNotFound, "no such file: " + source.string()};
-    return placeUnderFreeName(dir, name, [&](const std::filesystem::path& dst) {
-        // A hard link fails when the name is taken, so nothing is ever replaced.
-        if (::link(source.c_str(), dst.c_str()) != 0) {
-            const int err = errno;
-            if (err == EEXIST) return EEXIST;
-            if (err != EXDEV && err != EPERM && err != ENOTSUP && err != EMLINK) return err;
-            if (const int copyErr = copyExclusive(source, dst); copyErr != 0) return copyErr;
-        }
-        if (::unlink(source.c_str()) != 0) {
-            const int err = errno;
-            ::unlink(dst.c_str());
-            return err == EEXIST ? EIO : err;
-        }
-        return 0;
-    });
 }
 
 }  // namespace photos

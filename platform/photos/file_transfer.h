@@ -5,26 +5,36 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "platform/photos/types.h"
 
 namespace photos {
 
-// Puts a file into `dir` under `name`, or under the first free alternate name when `name` is
-// taken: an existing file is never replaced. The result is the path used, or why it failed; on
-// failure nothing is left behind in `dir` and a source file is untouched.
+// Files are written under a hidden name in the destination folder first and take their real name
+// in one step, so a real name always holds a whole file. What a killed process left under such a
+// name is removed the next time the library opens.
+inline constexpr std::string_view kPlacingPrefix = ".placing-";
+
+// Puts a file in at exactly `dst`, which must not exist yet (an existing file is never replaced).
+// On failure nothing is left at `dst` and a source file is untouched.
+Error writeFileAt(const std::filesystem::path& dst, std::span<const std::uint8_t> bytes);
+// Moves `source` to `dst` (a hard link and removal within one file system, a copy across them).
+Error moveFileTo(const std::filesystem::path& source, const std::filesystem::path& dst);
+// Makes `dst` from what `fill` writes into the hidden file it is given.
+Error placeFilled(const std::filesystem::path& dst, const std::function<Error(const std::filesystem::path&)>& fill);
+Error copyFileTo(const std::filesystem::path& source, const std::filesystem::path& dst);
+
+// Removes the hidden files of placements that never ended.
+void removeStalePlacings(const std::filesystem::path& dir);
+
+// "what: reason", with the code telling a full disk and a folder that may not be written apart.
+Error fileError(const std::string& what, int err);
+
 using Placed = std::variant<std::filesystem::path, Error>;
-
-Placed writeNewFile(const std::filesystem::path& dir, const std::string& name, std::span<const std::uint8_t> bytes);
-// Moves `source` in (a rename within one file system, a copy and removal across them).
-Placed moveNewFile(const std::filesystem::path& source, const std::filesystem::path& dir, const std::string& name);
-// Copies `source` in; the source stays.
+// Copies `source` into `dir` under `name`, or under the first free alternate name when `name` is
+// taken; the result is the path used.
 Placed copyNewFile(const std::filesystem::path& source, const std::filesystem::path& dir, const std::string& name);
-
-// Tries `name` and its alternates in turn; `attempt` returns 0 on success, EEXIST when the name is
-// taken, any other errno to give up.
-Placed placeUnderFreeName(const std::filesystem::path& dir, const std::string& name,
-                          const std::function<int(const std::filesystem::path&)>& attempt);
 
 }  // namespace photos

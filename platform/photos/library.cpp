@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "platform/photos/asset_index.h"
-#include "platform/photos/change_commit.h"
 #include "platform/photos/file_names.h"
+#include "platform/photos/library_repair.h"
 
 namespace photos {
 namespace {
@@ -57,6 +57,8 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
     std::vector<std::shared_ptr<PendingDelivery>> delayed;
     DeleteConfirmation confirmation;
     std::vector<std::shared_ptr<ObserverEntry>> observers;
+    CommitHook commitHook;
+    std::vector<std::string> repairNotes;
 
     bool accessAllowed() const {
         std::lock_guard lock(stateMutex);
@@ -133,7 +135,12 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
         std::shared_ptr<const std::vector<Asset>> after;
         {
             std::lock_guard lock(indexMutex);
-            result = commitChanges(*index, config.folder, *clock, requests);
+            CommitHook hook;
+            {
+                std::lock_guard state(stateMutex);
+                hook = commitHook;
+            }
+            result = commitChanges(*index, config.folder, *clock, requests, hook);
             const bool changed =
                 !result.insertedIds.empty() || !result.removedIds.empty() || !result.changedIds.empty();
             if (!result.error && changed && hasObservers()) {
@@ -249,9 +256,11 @@ std::unique_ptr<Library> Library::open(LibraryConfig config, core::SerialQueue& 
         if (error) *error = Error{ErrorCode::Database, "no clock"};
         return nullptr;
     }
-    auto index = AssetIndex::open(config.indexFile, error);
+    std::vector<std::string> notes;
+    auto index = openAndRepair(config.indexFile, config.folder, notes, error);
     if (!index) return nullptr;
     auto impl = std::make_shared<Impl>(std::move(config), queue, std::move(clock), std::move(index));
+    impl->repairNotes = std::move(notes);
     return std::unique_ptr<Library>(new Library(std::move(impl)));
 }
 
@@ -259,6 +268,7 @@ Library::~Library() { impl_->close(); }
 
 const std::filesystem::path& Library::folder() const { return impl_->config.folder; }
 core::SerialQueue& Library::queue() const { return impl_->queue; }
+const std::vector<std::string>& Library::repairNotes() const { return impl_->repairNotes; }
 
 AuthorizationStatus Library::authorizationStatus() const {
     std::lock_guard lock(impl_->stateMutex);
@@ -378,6 +388,11 @@ std::size_t Library::heldCompletionCount() const {
 void Library::delayNextCompletions(core::RunLoop& loop, double seconds, int count) {
     std::lock_guard lock(impl_->stateMutex);
     for (int i = 0; i < count; ++i) impl_->delays.push_back(DelaySpec{&loop, seconds});
+}
+
+void Library::setCommitHook(CommitHook hook) {
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->commitHook = std::move(hook);
 }
 
 }  // namespace photos

@@ -12,6 +12,7 @@
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
+#include "platform/photos/change_commit.h"
 #include "platform/photos/change_requests.h"
 #include "platform/photos/fetch.h"
 #include "platform/photos/library_change.h"
@@ -46,7 +47,9 @@ public:
     using DeleteConfirmation =
         std::function<void(const std::vector<Asset>& assets, std::function<void(bool confirmed)> answer)>;
 
-    // Null with `error` set when the index cannot be opened.
+    // Null with `error` set when no usable index can be had. A damaged index is moved aside and
+    // built again from the folder, and half-done changes of a stopped process are settled; see
+    // repairNotes().
     static std::unique_ptr<Library> open(LibraryConfig config, core::SerialQueue& queue,
                                          std::shared_ptr<core::Clock> clock, Error* error = nullptr);
     ~Library();
@@ -55,6 +58,8 @@ public:
 
     const std::filesystem::path& folder() const;
     core::SerialQueue& queue() const;
+    // What opening had to mend, one line each; empty when the index was in order.
+    const std::vector<std::string>& repairNotes() const;
 
     // Authorisation.
     AuthorizationStatus authorizationStatus() const;
@@ -90,6 +95,8 @@ public:
     std::size_t heldCompletionCount() const;
     // Delivers the completions of the next `count` requests `seconds` later on `loop`'s clock.
     void delayNextCompletions(core::RunLoop& loop, double seconds, int count = 1);
+    // Called on the library's queue at each step of every change (a test stops the process there).
+    void setCommitHook(CommitHook hook);
 
     struct Impl;
 

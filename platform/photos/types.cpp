@@ -13,6 +13,8 @@ const char* errorCodeName(ErrorCode code) {
         case ErrorCode::InvalidData: return "invalid data";
         case ErrorCode::AssetNotFound: return "asset not found";
         case ErrorCode::Io: return "input/output error";
+        case ErrorCode::DiskFull: return "disk full";
+        case ErrorCode::NotWritable: return "not writable";
         case ErrorCode::Database: return "database error";
     }
     return "unknown";

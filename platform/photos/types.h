@@ -53,7 +53,9 @@ enum class ErrorCode {
     InvalidData,       // bytes that are not a photo we can read
     AssetNotFound,     // an identifier the index does not know
     Io,                // a file could not be written, moved or removed
-    Database,          // the index refused the change
+    DiskFull,          // no room left for a file or the index
+    NotWritable,       // the library folder or a source folder may not be written
+    Database,          // the index refused the change, or is damaged
 };
 
 struct Error {

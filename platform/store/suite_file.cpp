@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
 
 #include "platform/core/fd_io.h"
@@ -63,17 +62,6 @@ bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& obj
     // The folder is not flushed: after a power cut the rename may be lost, leaving the previous
     // whole file, which is an acceptable loss for one setting and halves the cost of a write.
     return true;
-}
-
-void moveAside(const std::filesystem::path& file) {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::system_clock::now().time_since_epoch())
-                             .count();
-    const std::string base = file.string() + ".corrupt-" + std::to_string(seconds);
-    std::string target = base;
-    struct stat st {};
-    for (int i = 1; ::lstat(target.c_str(), &st) == 0; ++i) target = base + "-" + std::to_string(i);
-    ::rename(file.c_str(), target.c_str());
 }
 
 FileLock::FileLock(const std::filesystem::path& lockFile) {

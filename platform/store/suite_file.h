@@ -19,9 +19,6 @@ SuiteRead readSuiteFile(const std::filesystem::path& file);
 // Writes the object to <file>.tmp, flushes it to disk and renames it over the file.
 bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& object);
 
-// Renames a bad file to <file>.corrupt-<unix time> (with a counter if that name is taken).
-void moveAside(const std::filesystem::path& file);
-
 // An exclusive advisory lock on a lock file, held for the object's lifetime.
 class FileLock {
 public:

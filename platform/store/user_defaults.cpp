@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/core/move_aside.h"
 #include "platform/store/suite_file.h"
 
 namespace store {
@@ -132,7 +133,7 @@ std::map<std::string, Value> UserDefaults::storedValues() const {
         detail::FileLock lock(lockFile_);
         read = detail::readSuiteFile(file_);
         if (read.status == detail::SuiteRead::Status::Bad) {
-            if (lock.locked()) detail::moveAside(file_);
+            if (lock.locked()) core::moveAside(file_, "corrupt");
             return out;
         }
     }
@@ -177,7 +178,7 @@ bool UserDefaults::modify(Change&& change) {
     if (!lock.locked()) return false;
     auto read = detail::readSuiteFile(file_);
     if (read.status == detail::SuiteRead::Status::Bad) {
-        detail::moveAside(file_);
+        core::moveAside(file_, "corrupt");
         read.object = nlohmann::json::object();
     }
     if (!change(read.object)) return true;

@@ -1,0 +1,174 @@
+#include "platform/photos/library_repair.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <system_error>
+
+#include "platform/core/move_aside.h"
+#include "platform/photos/change_requests.h"
+#include "platform/photos/file_names.h"
+#include "platform/photos/file_transfer.h"
+#include "platform/photos/movie_metadata.h"
+#include "platform/photos/photo_info.h"
+
+namespace photos {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Photos larger than this are not read whole to be taken in.
+constexpr std::uintmax_t kMaxAdoptedPhotoBytes = 256u << 20;
+
+bool isRegular(const fs::path& file, struct stat& st) { return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode); }
+
+std::string lowerExtension(const fs::path& file) {
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
+TimePoint modificationTime(const struct stat& st) {
+    return TimePoint(std::chrono::seconds(st.st_mtim.tv_sec));
+}
+
+std::optional<Asset> describe(const fs::path& file, const struct stat& st) {
+    const std::string ext = lowerExtension(file);
+    Asset a;
+    a.localIdentifier = newLocalIdentifier();
+    a.fileName = file.filename().string();
+    a.creationDate = modificationTime(st);
+    if (ext == ".jpg" || ext == ".jpeg") {
+        if (static_cast<std::uintmax_t>(st.st_size) > kMaxAdoptedPhotoBytes) return std::nullopt;
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto info = readPhotoInfo(bytes);
+        if (!info) return std::nullopt;
+        a.mediaType = MediaType::Image;
+        a.creationDate = info->dateTimeOriginal.value_or(a.creationDate);
+        a.pixelWidth = info->width;
+        a.pixelHeight = info->height;
+        a.location = info->location;
+        return a;
+    }
+    if (ext == ".mov" || ext == ".mp4" || ext == ".m4v") {
+        const auto info = readMovieInfo(file);
+        if (!info) return std::nullopt;
+        a.mediaType = MediaType::Video;
+        a.pixelWidth = info->width;
+        a.pixelHeight = info->height;
+        a.duration = info->duration;
+        if (info->iso6709) a.location = parseIso6709(*info->iso6709);
+        return a;
+    }
+    return std::nullopt;
+}
+
+Error insertAlone(AssetIndex& index, const Asset& asset, std::int64_t pendingSeq) {
+    if (Error e = index.begin()) return e;
+    Error e = index.insert(asset);
+    if (!e && pendingSeq != 0) e = index.removePending(pendingSeq);
+    if (!e) e = index.commit();
+    if (e) index.rollback();
+    return e;
+}
+
+void moveAsideWithCompanions(const fs::path& indexFile, std::vector<std::string>& notes) {
+    const fs::path kept = core::moveAside(indexFile, "damaged");
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        fs::path companion = indexFile;
+        companion += suffix;
+        struct stat st {};
+        if (::lstat(companion.c_str(), &st) != 0) continue;
+        if (kept.empty()) {
+            ::unlink(companion.c_str());
+        } else {
+            fs::path keptCompanion = kept;
+            keptCompanion += suffix;
+            ::rename(companion.c_str(), keptCompanion.c_str());
+        }
+    }
+    if (!kept.empty()) notes.push_back("the photo index was damaged; kept as " + kept.string() + " and built again");
+}
+
+}  // namespace
+
+int finishPendingChanges(AssetIndex& index, const fs::path& folder) {
+    const auto changes = index.pending();
+    for (const auto& c : changes) {
+        if (c.action == PendingChange::Action::Remove) {
+            if (!c.removePath.empty()) ::unlink(c.removePath.c_str());
+            (void)index.removePending(c.seq);
+            continue;
+        }
+        const fs::path file = folder / c.asset.fileName;
+        const bool safe = isSafeFileName(c.asset.fileName);
+        struct stat st {};
+        if (safe && isRegular(file, st)) {
+            // The file made it: a moved source that is still there would be offered again.
+            if (!c.movedFrom.empty()) ::unlink(c.movedFrom.c_str());
+            if (insertAlone(index, c.asset, c.seq)) {
+                // An identifier already taken must not cost the file its row.
+                Asset renamed = c.asset;
+                renamed.localIdentifier = newLocalIdentifier();
+                (void)insertAlone(index, renamed, c.seq);
+            }
+        } else {
+            (void)index.removePending(c.seq);
+        }
+    }
+    return static_cast<int>(changes.size());
+}
+
+int adoptOrphanFiles(AssetIndex& index, const fs::path& folder) {
+    std::set<std::string> named;
+    for (auto& n : index.namedFiles()) named.insert(std::move(n));
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(".") || named.contains(name) || !isSafeFileName(name)) continue;
+        files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    int adopted = 0;
+    for (const auto& file : files) {
+        struct stat st {};
+        if (!isRegular(file, st)) continue;
+        const auto asset = describe(file, st);
+        if (asset && !insertAlone(index, *asset, 0)) ++adopted;
+    }
+    return adopted;
+}
+
+std::unique_ptr<AssetIndex> openAndRepair(const fs::path& indexFile, const fs::path& folder,
+                                          std::vector<std::string>& notes, Error* error) {
+    Error openError;
+    auto index = AssetIndex::open(indexFile, &openError);
+    // Only a file is set aside: anything else at the index's place is not ours to move.
+    struct stat st {};
+    if (!index && openError.code == ErrorCode::Database && isRegular(indexFile, st)) {
+        notes.push_back("the photo index could not be used: " + openError.message);
+        moveAsideWithCompanions(indexFile, notes);
+        index = AssetIndex::open(indexFile, &openError);
+    }
+    if (!index) {
+        if (error) *error = openError;
+        return nullptr;
+    }
+    removeStalePlacings(folder);
+    if (const int n = finishPendingChanges(*index, folder); n > 0) {
+        notes.push_back("finished " + std::to_string(n) + " interrupted library change(s)");
+    }
+    if (const int n = adoptOrphanFiles(*index, folder); n > 0) {
+        notes.push_back("took " + std::to_string(n) + " file(s) found in " + folder.string() + " into the library");
+    }
+    return index;
+}
+
+}  // namespace photos

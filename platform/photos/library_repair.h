@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/photos/asset_index.h"
+
+namespace photos {
+
+// Opens the index of a library and brings it in line with the folder: a damaged or unwritable
+// index is moved aside and built again, changes a stopped process left half done are finished
+// (their file is in place) or taken back (it is not), and files in the folder that no row names
+// are taken in. `notes` gets one line for each thing that was done. Null with `error` set when no
+// usable index can be had.
+std::unique_ptr<AssetIndex> openAndRepair(const std::filesystem::path& indexFile, const std::filesystem::path& folder,
+                                          std::vector<std::string>& notes, Error* error);
+
+// Finishes or takes back the pending changes; returns how many there were.
+int finishPendingChanges(AssetIndex& index, const std::filesystem::path& folder);
+
+// Gives a row to every photo or movie in the folder that no row names, dated from its EXIF date
+// or else from the file's modification time; returns how many were taken in.
+int adoptOrphanFiles(AssetIndex& index, const std::filesystem::path& folder);
+
+}  // namespace photos

@@ -1,0 +1,270 @@
+// A library change stopped at each of its steps, damaged index files and files the index does
+// not know: after the next open every file is in exactly one row and nothing is lost.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "platform/photos/library.h"
+#include "platform/photos/photo_info.h"
+#include "test_support.h"
+
+namespace photos {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LibraryRepair : public ::testing::Test, public test::LibraryFixture {
+protected:
+    fs::path pictures() const { return config.folder; }
+    fs::path documents() const { return home.path() / "Documents"; }
+
+    // Runs one change in a forked process that dies by SIGKILL at its `stopAt`-th step (counted
+    // from 1); returns whether it died there rather than finishing first.
+    bool changeKilledAt(int stopAt, const Library::ChangeBlock& block) {
+        library.reset();
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            core::ManualQueue q("child");
+            auto lib = Library::open(config, q, clock);
+            if (!lib) _exit(2);
+            int steps = 0;
+            lib->setCommitHook([&](CommitStep) {
+                if (++steps == stopAt) raise(SIGKILL);
+            });
+            lib->performChanges(block, nullptr);
+            q.drain();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        reopen();
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // Every regular file in Pictures/ is named by exactly one row and every row names a file.
+    std::vector<Asset> all() const { return library->fetchAssets().assets(); }
+
+    void expectOneRowPerFile() const {
+        std::map<std::string, int> rows;
+        for (const auto& a : all()) ++rows[a.fileName];
+        std::set<std::string> files;
+        for (const auto& e : fs::directory_iterator(pictures())) files.insert(e.path().filename().string());
+        for (const auto& [name, n] : rows) {
+            EXPECT_EQ(n, 1) << name;
+            EXPECT_TRUE(files.contains(name)) << name << " has a row but no file";
+        }
+        for (const auto& f : files) EXPECT_TRUE(rows.contains(f)) << f << " is in no row";
+    }
+};
+
+TEST_F(LibraryRepair, PhotoStoppedAtEveryStepEndsInExactlyOnePlace) {
+    const fs::path temp = documents() / "temp_Photo2.jpg";
+    fs::create_directories(documents());
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        const auto bytes = test::encodeJpeg(16 + stopAt * 2, 16);
+        test::writeFile(temp, bytes);
+        const std::size_t before = library->assetCount();
+        const bool killed = changeKilledAt(stopAt, [&](ChangeRequests& r) {
+            r.createAssetFromImageData(test::readFile(temp), {}, temp);
+        });
+        expectOneRowPerFile();
+        // Either the photo is in the library and its temporary file gone, or the temporary file
+        // is still there to be offered again.
+        const bool saved = library->assetCount() == before + 1;
+        EXPECT_NE(saved, fs::exists(temp));
+        if (saved) {
+            EXPECT_EQ(test::readFile(pictures() / library->newestAsset()->fileName), bytes);
+        }
+        fs::remove(temp);
+        if (!killed) break;
+    }
+}
+
+TEST_F(LibraryRepair, MovieStoppedAtEveryStepEndsInExactlyOnePlace) {
+    const fs::path temp = documents() / "output_TarvoCam.mov";
+    fs::create_directories(documents());
+    std::size_t savedCount = 0;
+    for (const bool withLocation : {false, true}) {
+        for (int stopAt = 1;; ++stopAt) {
+            SCOPED_TRACE(testing::Message() << "location " << withLocation << " step " << stopAt);
+            test::makeMovie(temp);
+            const std::size_t before = library->assetCount();
+            CreationOptions options;
+            options.originalFilename = "IMG_0001.MOV";
+            if (withLocation) options.location = Location{35.5, 139.25};
+            const bool killed = changeKilledAt(stopAt, [&](ChangeRequests& r) {
+                r.createAssetFromFile(temp, MediaType::Video, options);
+            });
+            expectOneRowPerFile();
+            const bool saved = library->assetCount() == before + 1;
+            EXPECT_NE(saved, fs::exists(temp));
+            savedCount += saved;
+            fs::remove(temp);
+            if (!killed) break;
+        }
+    }
+    EXPECT_EQ(library->assetCount(MediaType::Video), savedCount);
+}
+
+TEST_F(LibraryRepair, DeletionStoppedAtEveryStepLeavesNoRowWithoutFileNorFileWithoutRow) {
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        std::string id;
+        ASSERT_TRUE(change([&](ChangeRequests& r) { id = r.createAssetFromImageData(test::encodeJpeg(8, 8 + stopAt)).localIdentifier; }).first);
+        const bool killed = changeKilledAt(stopAt, [id](ChangeRequests& r) { r.deleteAssets({id}); });
+        expectOneRowPerFile();
+        if (!killed) {
+            EXPECT_FALSE(library->asset(id));
+            break;
+        }
+    }
+}
+
+TEST_F(LibraryRepair, FilesNoRowNamesAreTakenInWithTheirDates) {
+    fs::create_directories(pictures());
+    test::writeFile(pictures() / "IMG_0007.JPG", test::encodeJpeg(20, 10, "2021:03:04 05:06:07"));
+    test::writeFile(pictures() / "holiday.jpeg", test::encodeJpeg(10, 20));
+    test::makeMovie(pictures() / "IMG_0008.MOV");
+    test::writeFile(pictures() / "notes.txt", {'h', 'i'});
+    test::writeFile(pictures() / "IMG_0009.JPG", {0xFF, 0xD8, 0});  // not a photo that decodes
+    fs::create_symlink("/dev/zero", pictures() / "IMG_0010.JPG");
+    const auto mtime = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+    fs::last_write_time(pictures() / "holiday.jpeg", mtime);
+    reopen();
+
+    std::map<std::string, Asset> byName;
+    for (const auto& a : all()) byName[a.fileName] = a;
+    ASSERT_EQ(byName.size(), 3u);
+    EXPECT_EQ(byName["IMG_0007.JPG"].creationDate, *parseExifDateTime("2021:03:04 05:06:07"));
+    EXPECT_EQ(byName["IMG_0007.JPG"].pixelWidth, 20);
+    const auto fileDate = std::chrono::file_clock::to_sys(mtime);
+    EXPECT_LT(std::chrono::abs(byName["holiday.jpeg"].creationDate - fileDate), std::chrono::seconds(2));
+    EXPECT_EQ(byName["IMG_0008.MOV"].mediaType, MediaType::Video);
+    EXPECT_FALSE(library->repairNotes().empty());
+
+    // A second open finds nothing more to do.
+    reopen();
+    EXPECT_EQ(library->assetCount(), 3u);
+    EXPECT_TRUE(library->repairNotes().empty());
+}
+
+TEST_F(LibraryRepair, ANameIsNotGivenAgainWhileARowStillNamesIt) {
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8, 8)); }).first);
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8, 9)); }).first);
+    fs::remove(pictures() / "IMG_0002.JPG");  // removed behind the library's back
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8, 10)); }).first);
+    EXPECT_EQ(library->newestAsset()->fileName, "IMG_0003.JPG");
+
+    // A movie asked to take a name a row holds gets another one.
+    fs::create_directories(documents());
+    test::makeMovie(documents() / "m.mov");
+    CreationOptions options;
+    options.originalFilename = "IMG_0002.JPG";
+    ASSERT_TRUE(change([&](ChangeRequests& r) { r.createAssetFromFile(documents() / "m.mov", MediaType::Video, options); }).first);
+    std::multiset<std::string> names;
+    for (const auto& a : all()) names.insert(a.fileName);
+    EXPECT_EQ(names.count("IMG_0002.JPG"), 1u);
+    EXPECT_EQ(names.count("IMG_0002_2.JPG"), 1u);
+}
+
+TEST_F(LibraryRepair, LeftoversOfAPlacementThatNeverEndedAreRemoved) {
+    fs::create_directories(pictures());
+    test::writeFile(pictures() / ".placing-IMG_0001.JPG", {1, 2, 3});
+    reopen();
+    EXPECT_FALSE(fs::exists(pictures() / ".placing-IMG_0001.JPG"));
+    EXPECT_EQ(library->assetCount(), 0u);
+}
+
+// Damages the index in one way.
+using Damage = void (*)(const fs::path& index);
+
+void writeRandomBytes(const fs::path& index) {
+    std::ofstream out(index, std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 8192; ++i) out.put(static_cast<char>((i * 7919) % 251));
+}
+void truncateHalf(const fs::path& index) { fs::resize_file(index, fs::file_size(index) / 2); }
+void spoilAPage(const fs::path& index) {
+    std::fstream f(index, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(4096 + 8);  // inside the second page, past its header
+    for (int i = 0; i < 600; ++i) f.put(static_cast<char>(0xA5));
+}
+void emptyFile(const fs::path& index) { fs::resize_file(index, 0); }
+void readOnly(const fs::path& index) { fs::permissions(index, fs::perms::owner_read); }
+void spoilHeader(const fs::path& index) {
+    std::fstream f(index, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(0);
+    f.write("not an index!!!", 15);
+}
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+};
+
+class DamagedIndex : public LibraryRepair, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedIndex, IsSetAsideAndBuiltAgainWithEveryPhoto) {
+    if (GetParam().damage == readOnly && ::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(change([i](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8 + i, 8)); }).first);
+    }
+    std::set<std::string> before;
+    for (const auto& a : all()) before.insert(a.fileName);
+    library.reset();
+    GetParam().damage(config.indexFile);
+
+    Error error;
+    library = Library::open(config, queue, clock, &error);
+    ASSERT_TRUE(library) << error.message;
+    std::set<std::string> after;
+    for (const auto& a : all()) after.insert(a.fileName);
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(library->repairNotes().empty());
+    // The library takes new photos afterwards.
+    std::string id;
+    ASSERT_TRUE(change([&](ChangeRequests& r) { id = r.createAssetFromImageData(test::encodeJpeg(99, 9)).localIdentifier; }).first);
+    EXPECT_EQ(library->asset(id)->fileName, "IMG_0041.JPG");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedIndex,
+                         ::testing::Values(DamageCase{"RandomBytes", writeRandomBytes}, DamageCase{"Truncated", truncateHalf},
+                                           DamageCase{"BadPage", spoilAPage}, DamageCase{"Empty", emptyFile},
+                                           DamageCase{"ReadOnly", readOnly}, DamageCase{"BadHeader", spoilHeader}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LibraryRepair, AnIndexThatCannotBeSetAsideIsReportedNotIgnored) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    library.reset();
+    writeRandomBytes(config.indexFile);
+    fs::permissions(config.indexFile.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    Error error;
+    library = Library::open(config, queue, clock, &error);
+    fs::permissions(config.indexFile.parent_path(), fs::perms::owner_all);
+    EXPECT_FALSE(library);
+    EXPECT_EQ(error.code, ErrorCode::Database);
+    EXPECT_FALSE(error.message.empty());
+}
+
+TEST_F(LibraryRepair, CreationDatesBeyondWhatATimeHoldsAreBroughtToItsEdge) {
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8, 8)); }).first);
+    library.reset();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(config.indexFile.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE assets SET creation_date = 99999999999999999", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    reopen();
+    const auto date = library->newestAsset()->creationDate;
+    EXPECT_GT(date, std::chrono::system_clock::from_time_t(4'000'000'000));
+}
+
+}  // namespace
+}  // namespace photos
