@@ -17,10 +17,6 @@ function(tarvo_sources OUT DIR)
   set(${OUT} ${found} PARENT_SCOPE)
 endfunction()
 
-# The standard headers nearly every test includes, compiled once per test program with GoogleTest's.
-set(TARVO_TEST_PCH <algorithm> <cmath> <cstdint> <filesystem> <functional> <memory> <optional>
-                  <string> <string_view> <vector>)
-
 # A static library of every .cpp below DIR (an interface library while it has only headers).
 function(tarvo_module NAME DIR)
   tarvo_require_dir(${DIR} "module ${NAME}")
@@ -71,8 +67,6 @@ function(tarvo_tests DIR)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TARVO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"
                                              TARVO_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # GoogleTest's headers dominate the compile time of a test file.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${TARVO_TEST_PCH})
   add_dependencies(${name} tarvo_resources)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "TARVO_RESOURCE_DIR=${CMAKE_BINARY_DIR}/resources")

@@ -2,7 +2,8 @@
 
 #include <cairo.h>
 
-#include <numbers>
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace camera {
@@ -16,8 +17,7 @@ PreviewView::PreviewView(ui::Rect frame, std::shared_ptr<capture::Session> sessi
 void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     const auto& latest = layer_.latestFrame();
     if (!latest || latest->image.empty() || bounds.width() <= 0 || bounds.height() <= 0) return;
-    // Holds the frame's pixels while Cairo reads them.
-    const media::Image image = latest->image;
+    const media::Image& image = latest->image;
     const int w = image.width();
     const int h = image.height();
     const bool turn = w > h && bounds.height() > bounds.width();
@@ -28,8 +28,19 @@ void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
         place.destination.height() <= 0) {
         return;
     }
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<unsigned char*>(image.data()),
-                                                                   CAIRO_FORMAT_RGB24, w, h, image.stride());
+    // The picture is made at the pixel size it lands on, so drawing it is a copy, not a scale.
+    double xx = 1, yx = 0, xy = 0, yy = 1;
+    cairo_user_to_device_distance(cr, &xx, &yx);
+    cairo_user_to_device_distance(cr, &xy, &yy);
+    const int pixelWidth = static_cast<int>(std::lround(place.destination.width() * std::hypot(xx, yx)));
+    const int pixelHeight = static_cast<int>(std::lround(place.destination.height() * std::hypot(xy, yy)));
+    const media::Image& shownPicture =
+        picture_.update(image, static_cast<std::uint64_t>(latest->timestamp) ^ (latest->index << 1),
+                        {place.source, turn, mirrored_, pixelWidth, pixelHeight});
+    if (shownPicture.empty()) return;
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(const_cast<unsigned char*>(shownPicture.data()), CAIRO_FORMAT_RGB24,
+                                            shownPicture.width(), shownPicture.height(), shownPicture.stride());
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
@@ -37,24 +48,12 @@ void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     cairo_save(cr);
     cairo_rectangle(cr, bounds.minX(), bounds.minY(), bounds.width(), bounds.height());
     cairo_clip(cr);
-    cairo_rectangle(cr, place.destination.minX(), place.destination.minY(), place.destination.width(),
-                    place.destination.height());
-    cairo_clip(cr);
-    // Destination points <- shown pixels (source part) <- frame pixels.
     cairo_translate(cr, place.destination.minX(), place.destination.minY());
-    cairo_scale(cr, place.destination.width() / place.source.width(), place.destination.height() / place.source.height());
-    cairo_translate(cr, -place.source.minX(), -place.source.minY());
-    if (mirrored_) {
-        cairo_translate(cr, shown.width, 0);
-        cairo_scale(cr, -1, 1);
-    }
-    if (turn) {
-        // A quarter turn clockwise: frame pixel (x, y) lands at (h - y, x).
-        cairo_translate(cr, h, 0);
-        cairo_rotate(cr, std::numbers::pi / 2);
-    }
+    cairo_scale(cr, place.destination.width() / pixelWidth, place.destination.height() / pixelHeight);
+    cairo_rectangle(cr, 0, 0, pixelWidth, pixelHeight);
+    cairo_clip(cr);
     cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(surface);

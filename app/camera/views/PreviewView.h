@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/capture/preview_layer.h"
+#include "platform/capture/preview_picture.h"
 #include "platform/capture/session.h"
 #include "platform/ui/view.h"
 
@@ -28,6 +29,7 @@ public:
 
 private:
     capture::PreviewLayer layer_;
+    capture::PreviewPicture picture_;
     bool mirrored_ = false;
 };
 
