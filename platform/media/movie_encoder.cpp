@@ -1,6 +1,7 @@
 #include "platform/media/movie_encoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "platform/media/movie_audio_track.h"
 #include "platform/media/movie_ffmpeg.h"
+#include "platform/media/movie_probe.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -34,6 +36,7 @@ struct MovieEncoder::Impl {
     MovieSettings settings;
     AVFormatContext* muxer = nullptr;
     bool headerWritten = false;
+    bool everOpened = false;
     bool complete = false;
     ff::CodecContextPtr video;
     AVStream* videoStream = nullptr;
@@ -47,12 +50,22 @@ struct MovieEncoder::Impl {
     std::int64_t lastPts = -1;
     std::uint64_t framesWritten = 0;
 
-    ~Impl() {
-        if (muxer) {
-            if (muxer->pb) avio_closep(&muxer->pb);
-            avformat_free_context(muxer);
-        }
+    // The same packets in movie fragments, in a file beside the movie (see movieFragmentsPath).
+    AVFormatContext* fragments = nullptr;
+    std::string fragmentsPath;
+
+    static void release(AVFormatContext*& m) {
+        if (!m) return;
+        if (m->pb) avio_closep(&m->pb);
+        avformat_free_context(m);
+        m = nullptr;
     }
+    ~Impl() {
+        release(muxer);
+        release(fragments);
+    }
+
+    std::string openFragments(const std::string& path);
 
     std::string addVideoStream();
     std::string toPicture(const Image& frame);
@@ -71,6 +84,7 @@ MovieEncoder::MovieEncoder(const MovieSettings& settings) : impl_(std::make_uniq
 MovieEncoder::~MovieEncoder() = default;
 
 bool MovieEncoder::isOpen() const { return impl_->headerWritten; }
+bool MovieEncoder::wasOpened() const { return impl_->everOpened; }
 bool MovieEncoder::isComplete() const { return impl_->complete; }
 std::uint64_t MovieEncoder::framesWritten() const { return impl_->framesWritten; }
 std::uint64_t MovieEncoder::audioSamplesWritten() const { return impl_->audio ? impl_->audio->samplesWritten() : 0; }
@@ -148,7 +162,41 @@ std::string MovieEncoder::open(const std::string& path) {
     if (rc < 0) return ff::errorText("opening the file", rc);
     rc = avformat_write_header(impl_->muxer, nullptr);
     if (rc < 0) return ff::errorText("writing the movie header", rc);
+    if (auto err = impl_->openFragments(path); !err.empty()) return err;
     impl_->headerWritten = true;
+    impl_->everOpened = true;
+    return {};
+}
+
+// Fragments start at each key frame (every 2 s) behind a header written first, and each reaches
+// the disk as it is made: a recording cut off by a kill or a full disk keeps everything up to its
+// last fragment there.
+std::string MovieEncoder::Impl::openFragments(const std::string& path) {
+    fragmentsPath = movieFragmentsPath(path);
+    int rc = avformat_alloc_output_context2(&fragments, nullptr, "mov", fragmentsPath.c_str());
+    if (rc < 0 || !fragments) return ff::errorText("creating the movie fragments", rc);
+    av_dict_copy(&fragments->metadata, muxer->metadata, 0);
+    for (unsigned i = 0; i < muxer->nb_streams; ++i) {
+        const AVStream* from = muxer->streams[i];
+        AVStream* to = avformat_new_stream(fragments, nullptr);
+        if (!to || avcodec_parameters_copy(to->codecpar, from->codecpar) < 0) return "out of memory";
+        to->time_base = from->time_base;
+        for (int k = 0; k < from->nb_side_data; ++k) {
+            const AVPacketSideData& sd = from->side_data[k];
+            std::uint8_t* copy = av_stream_new_side_data(to, sd.type, sd.size);
+            if (!copy) return "out of memory";
+            std::copy(sd.data, sd.data + sd.size, copy);
+        }
+    }
+    rc = avio_open(&fragments->pb, fragmentsPath.c_str(), AVIO_FLAG_WRITE);
+    if (rc < 0) return ff::errorText("opening the movie fragments", rc);
+    fragments->flush_packets = 1;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", "frag_keyframe+empty_moov+default_base_moof", 0);
+    rc = avformat_write_header(fragments, &options);
+    av_dict_free(&options);
+    if (rc < 0) return ff::errorText("writing the movie fragments header", rc);
+    muxer->opaque = fragments;
     return {};
 }
 
@@ -235,6 +283,11 @@ std::string MovieEncoder::close() {
         d.complete = rc >= 0;
         d.headerWritten = false;
     }
+    if (d.fragments) {
+        d.muxer->opaque = nullptr;
+        av_write_trailer(d.fragments);
+        Impl::release(d.fragments);
+    }
     if (d.muxer && d.muxer->pb) {
         const int rc = avio_closep(&d.muxer->pb);
         if (rc < 0) {
@@ -242,6 +295,8 @@ std::string MovieEncoder::close() {
             if (err.empty()) err = ff::errorText("closing the file", rc);
         }
     }
+    // A finished movie needs no fragments; an unfinished one is saved from them.
+    if (d.complete && !d.fragmentsPath.empty()) std::remove(d.fragmentsPath.c_str());
     return err;
 }
 

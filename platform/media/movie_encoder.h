@@ -28,6 +28,8 @@ public:
     std::string close();
 
     bool isOpen() const;
+    // The header reached the file at some point (it may have been closed since).
+    bool wasOpened() const;
     // After close(): the trailer was written and the file closed cleanly.
     bool isComplete() const;
     std::uint64_t framesWritten() const;

@@ -22,6 +22,11 @@ std::string encodeAndWrite(AVCodecContext* codec, AVFrame* frame, AVFormatContex
             packet->duration = av_rescale_q(1, av_inv_q(codec->framerate), codec->time_base);
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
+        // A muxer may carry a second one (in `opaque`) that gets every packet too.
+        if (auto* second = static_cast<AVFormatContext*>(muxer->opaque)) {
+            ff::PacketPtr copy(av_packet_clone(packet));
+            if (copy) av_interleaved_write_frame(second, copy.get());
+        }
         rc = av_interleaved_write_frame(muxer, packet);
         if (rc < 0) return errorText("writing the movie", rc);
     }

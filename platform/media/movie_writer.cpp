@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/media/movie_encoder.h"
+#include "platform/media/movie_probe.h"
 
 namespace media {
 
@@ -44,7 +45,7 @@ struct MovieWriter::Impl {
 
     bool push(Item item);
     void run(const std::string& path);
-    MovieResult end(MovieEncoder& encoder, std::string error);
+    MovieResult end(MovieEncoder& encoder, const std::string& path, std::string error);
 };
 
 MovieWriter::MovieWriter(MovieSettings settings) : impl_(std::make_unique<Impl>()) {
@@ -134,7 +135,7 @@ std::uint64_t MovieWriter::framesDropped() const {
     return impl_->dropped;
 }
 
-MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, std::string error) {
+MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, const std::string& path, std::string error) {
     {
         // Whatever is still queued will never be written.
         std::lock_guard lock(mutex);
@@ -150,6 +151,7 @@ MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, std::string error) {
     r.framesWritten = encoder.framesWritten();
     r.audioSamplesWritten = encoder.audioSamplesWritten();
     r.durationSeconds = encoder.videoDurationSeconds();
+    r.playable = r.complete || (encoder.wasOpened() && salvageMovie(path) > 0);
     std::lock_guard lock(mutex);
     r.framesDropped = dropped;
     return r;
@@ -178,7 +180,7 @@ void MovieWriter::Impl::run(const std::string& path) {
                                      item.sampleRate, item.channels, item.timestamp);
         }
     }
-    MovieResult r = end(encoder, error);
+    MovieResult r = end(encoder, path, error);
     if (events.finished) events.finished(r);
     {
         std::lock_guard lock(mutex);

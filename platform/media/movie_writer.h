@@ -37,6 +37,8 @@ struct MovieSettings {
 
 struct MovieResult {
     bool complete = false;  // the file was finished and is a playable movie
+    // The file plays: finished, or ended early with at least one whole fragment in it.
+    bool playable = false;
     std::string error;      // empty when nothing went wrong
     std::uint64_t framesWritten = 0;
     std::uint64_t framesDropped = 0;

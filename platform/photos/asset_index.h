@@ -22,7 +22,9 @@ struct PendingChange {
     enum class Action { Create, Remove };
     std::int64_t seq = 0;
     Action action = Action::Create;
-    Asset asset;                      // Create: the row to come; Remove: the name kept taken meanwhile
+    // Create: the row to come. Remove: the name kept taken meanwhile; for the source of a new
+    // photo, the file it became, and the source only goes while it still holds the same bytes.
+    Asset asset;
     std::filesystem::path movedFrom;  // Create: the source that goes once the file is in
     std::filesystem::path removePath; // Remove: the file that goes
 };

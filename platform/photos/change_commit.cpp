@@ -208,7 +208,10 @@ struct Commit {
                     if (Error e = index.insert(p.change.asset)) return e;
                     if (Error e = index.removePending(p.change.seq)) return e;
                     if (!p.removeAfter.empty()) {
-                        if (Error e = addRemoval(index, removals, Asset{}, p.removeAfter)) return e;
+                        // A photo's source goes only while it holds what was saved.
+                        Asset became;
+                        if (r.kind == Request::Kind::CreateFromData) became.fileName = p.change.asset.fileName;
+                        if (Error e = addRemoval(index, removals, std::move(became), p.removeAfter)) return e;
                     }
                     result.insertedIds.push_back(p.change.asset.localIdentifier);
                     break;
@@ -237,6 +240,14 @@ struct Commit {
 };
 
 }  // namespace
+
+void carryOutRemoval(const fs::path& folder, const PendingChange& removal) {
+    if (removal.removePath.empty()) return;
+    const fs::path became = folder / removal.asset.fileName;
+    const bool isSource = !removal.asset.fileName.empty() && removal.removePath != became;
+    if (isSource && !sameBytes(removal.removePath, became)) return;
+    ::unlink(removal.removePath.c_str());
+}
 
 CommitResult commitChanges(AssetIndex& index, const fs::path& folder, const core::Clock& clock,
                            const std::vector<Request>& requests, const CommitHook& hook) {
@@ -269,7 +280,7 @@ CommitResult commitChanges(AssetIndex& index, const fs::path& folder, const core
     }
     c.step(CommitStep::IndexCommitted);
     for (const auto& removal : removals) {
-        ::unlink(removal.removePath.c_str());
+        carryOutRemoval(folder, removal);
         c.step(CommitStep::FileRemoved);
         (void)index.removePending(removal.seq);
     }

@@ -34,6 +34,9 @@ using CommitHook = std::function<void(CommitStep)>;
 // `clock`'s wall time. A new file never takes a name that a file or a row already has; photo
 // bytes the library already holds are not added a second time. `hook` (may be empty) is called
 // at each step.
+// Carries out a pending removal (see PendingChange).
+void carryOutRemoval(const std::filesystem::path& folder, const PendingChange& removal);
+
 CommitResult commitChanges(AssetIndex& index, const std::filesystem::path& folder, const core::Clock& clock,
                            const std::vector<ChangeRequests::Request>& requests, const CommitHook& hook);
 

@@ -26,6 +26,9 @@ Error moveFileTo(const std::filesystem::path& source, const std::filesystem::pat
 Error placeFilled(const std::filesystem::path& dst, const std::function<Error(const std::filesystem::path&)>& fill);
 Error copyFileTo(const std::filesystem::path& source, const std::filesystem::path& dst);
 
+// Whether two files hold the same bytes.
+bool sameBytes(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // Removes the hidden files of placements that never ended.
 void removeStalePlacings(const std::filesystem::path& dir);
 

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/core/move_aside.h"
+#include "platform/photos/change_commit.h"
 #include "platform/photos/change_requests.h"
 #include "platform/photos/file_names.h"
 #include "platform/photos/file_transfer.h"
@@ -102,7 +103,7 @@ int finishPendingChanges(AssetIndex& index, const fs::path& folder) {
     const auto changes = index.pending();
     for (const auto& c : changes) {
         if (c.action == PendingChange::Action::Remove) {
-            if (!c.removePath.empty()) ::unlink(c.removePath.c_str());
+            carryOutRemoval(folder, c);
             (void)index.removePending(c.seq);
             continue;
         }

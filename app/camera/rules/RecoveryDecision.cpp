@@ -4,7 +4,9 @@ namespace camera {
 
 namespace {
 
-bool currentMovieLeft(const RecoveryFacts& f) { return f.movieFile && f.videoCreateEnd && !f.movieSaving; }
+bool currentMovieLeft(const RecoveryFacts& f) {
+    return f.movieFile && (f.videoCreateEnd || f.movieReadable) && !f.movieSaving;
+}
 bool keptMovieLeft(const RecoveryFacts& f) { return f.keptMovie && !f.keptMovieSaving; }
 bool photoLeft(const RecoveryFacts& f) { return f.photoFile && !f.photoSaving; }
 

@@ -46,7 +46,7 @@ void requestAsset(ViewController& vc, const std::string& path, int attempt) {
         return;
     }
     library->performChanges(
-        [path](photos::ChangeRequests& changes) { changes.createAssetFromImageData(readWholeFile(path)); },
+        [path](photos::ChangeRequests& changes) { changes.createAssetFromImageData(readWholeFile(path), {}, path); },
         [report](bool success, const photos::Error&) { report(success); });
 }
 

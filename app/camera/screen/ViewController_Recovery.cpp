@@ -13,6 +13,7 @@
 #include "app/camera/views/WaitCover.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
+#include "platform/media/movie_probe.h"
 #include "platform/photos/library.h"
 
 namespace camera {
@@ -34,6 +35,8 @@ RecoveryFacts recoveryFacts(const ViewController& vc) {
     f.movieFile = common::subFileCheck(vc.subRecTempFile());
     f.videoCreateEnd = SettingFile::getVideoCreateEnd();
     f.movieSaving = movieFileBusy(vc) || vc.library.movieRecoverySaving;
+    // A recording that never finished (the process was killed) is kept from its fragments.
+    if (f.movieFile && !f.videoCreateEnd && !f.movieSaving) f.movieReadable = media::salvageMovie(vc.subRecTempFile()) > 0;
     f.keptMovie = !keptMovies(vc.subRecTempFile()).empty();
     f.keptMovieSaving = vc.library.movieRecoverySaving;
     f.moviePromptOpen = vc.library.moviePromptOpen;
@@ -158,7 +161,9 @@ void ViewController::subPhotoSaveRecovery() {
     }
     library.photoRecoverySaving = true;
     lib->performChanges(
-        [bytes = readWholeFile(path)](photos::ChangeRequests& changes) { changes.createAssetFromImageData(bytes); },
+        [bytes = readWholeFile(path), path](photos::ChangeRequests& changes) {
+            changes.createAssetFromImageData(bytes, {}, path);
+        },
         [vc = weakSelf(), &loop = services_.loop, path](bool success, const photos::Error&) {
             loop.post([vc, success, path] {
                 auto self = vc.lock();

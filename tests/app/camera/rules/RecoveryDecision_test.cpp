@@ -37,6 +37,8 @@ TEST(RecoveryDecisionTest, StateTable) {
     keptAndCurrent.keptMovie = true;
     RecoveryFacts moviePromptWaiting = facts(true, false, true, true);
     moviePromptWaiting.moviePromptOpen = true;
+    RecoveryFacts cutOffButPlays = facts(false, false, true, false);
+    cutOffButPlays.movieReadable = true;
     RecoveryFacts photoPromptWaiting = facts(true, false, false, false);
     photoPromptWaiting.photoPromptOpen = true;
 
@@ -46,6 +48,7 @@ TEST(RecoveryDecisionTest, StateTable) {
         {"photo still being saved", facts(true, true, false, false), O::None, O::None, O::None, true, true},
         {"finished movie left", facts(false, false, true, true), O::Movie, O::None, O::Movie, false, true},
         {"unfinished movie", facts(false, false, true, false), O::None, O::None, O::None, true, true},
+        {"unfinished movie that plays up to its cut", cutOffButPlays, O::Movie, O::None, O::Movie, false, true},
         {"flag without a file", facts(false, false, false, true), O::None, O::None, O::None, true, true},
         {"movie still being saved", facts(false, false, true, true, true), O::None, O::None, O::None, true, true},
         {"both left: the movie first", facts(true, false, true, true), O::Movie, O::Photo, O::Movie, false, false},

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/media/movie_probe.h"
 #include "tests/app/camera/fixtures/RecoveryMedia.h"
 #include "tests/app/camera/fixtures/RecoveryScreenFixture.h"
 
@@ -66,6 +67,18 @@ void answerAlerts(ScreenHarness& h, int rounds = 8) {
 
 class KilledSaveTest : public ::testing::Test {
 protected:
+    // Records for `seconds` of the screen's time in a child, which is then killed.
+    int recordThenKill(double seconds) const {
+        return runChild(home_, [seconds](ScreenHarness& h) {
+            SettingFile::setSettingCameraPosi(CameraPosiVideo);
+            h.showScreen();
+            h.vc_->actBtnRec();
+            h.run(seconds);
+            if (!h.vc_->video.b_RecFlg) return 3;
+            raise(SIGKILL);
+            return 4;
+        });
+    }
     void TearDown() override { fs::remove_all(home_); }
     const fs::path home_ = makeTempHome();
 };
@@ -115,20 +128,25 @@ TEST_F(KilledSaveTest, MovieKilledDuringItsSaveIsOfferedAtTheNextStart) {
 }
 
 TEST_F(KilledSaveTest, MovieKilledWhileRecordingIsNotOfferedAndTheNextRecordingReplacesIt) {
-    const int status = runChild(home_, [](ScreenHarness& h) {
-        SettingFile::setSettingCameraPosi(CameraPosiVideo);
-        h.showScreen();
-        h.vc_->actBtnRec();
-        h.run(1.0);
-        if (!h.vc_->video.b_RecFlg) return 3;
-        raise(SIGKILL);
-        return 4;
-    });
-    ASSERT_TRUE(killedBySigkill(status)) << status;
+    ASSERT_TRUE(killedBySigkill(recordThenKill(1.0)));
     ScreenHarness h(home_, false);
     h.showScreen();
     EXPECT_EQ(h.frontAlert(), nullptr);
     EXPECT_TRUE(h.vc_->subNewVideoRecovery());
+}
+
+TEST_F(KilledSaveTest, RecordingKilledAfterSevenSecondsIsOfferedAndSavedAsAPlayableMovie) {
+    ASSERT_TRUE(killedBySigkill(recordThenKill(7.5)));
+    ScreenHarness h(home_, false);
+    h.showScreen();
+    ASSERT_EQ(h.frontMessage(), app::localized("VideoRecovery_Msg"));
+    ASSERT_TRUE(h.press(0));
+    h.run(2.0);
+    ASSERT_EQ(h.library_->assetCount(photos::MediaType::Video), 1u);
+    const auto movie = h.library_->newestAsset();
+    EXPECT_GE(movie->duration, 5.0);
+    EXPECT_GE(media::movieSeconds(h.library_->fileOf(*movie)->string()), 5.0);
+    EXPECT_FALSE(fs::exists(h.tempMovie()));
 }
 
 // Many shots and recordings against a library that fails at random, the process killed at

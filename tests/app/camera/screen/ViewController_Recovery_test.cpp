@@ -78,12 +78,21 @@ TEST_F(RecoveryScreenTest, MovieBeforePhotoAndThePhotoAtTheNextActivation) {
     EXPECT_EQ(frontMessage(), app::localized("PhotoRecovery_Msg"));
 }
 
-TEST_F(RecoveryScreenTest, UnfinishedMovieIsNotOffered) {
+TEST_F(RecoveryScreenTest, UnfinishedMovieThatDoesNotPlayIsNotOffered) {
     leaveMovie(false);
+    // Cut off before its first whole fragment: nothing in it plays.
+    fs::resize_file(tempMovie(), 64);
     showScreen();
     EXPECT_EQ(frontAlert(), nullptr);
     EXPECT_TRUE(vc_->subNewVideoRecovery());
     EXPECT_TRUE(fs::exists(tempMovie()));
+}
+
+TEST_F(RecoveryScreenTest, UnfinishedMovieThatPlaysIsOffered) {
+    leaveMovie(false);
+    showScreen();
+    EXPECT_EQ(frontMessage(), app::localized("VideoRecovery_Msg"));
+    EXPECT_FALSE(vc_->subNewVideoRecovery());
 }
 
 TEST_F(RecoveryScreenTest, SavedMovieTakesTheNextNumberAndNoLocation) {

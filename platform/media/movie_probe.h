@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace media {
+
+// Seconds of video a movie file holds as a reader finds it (a cut-off fragmented movie counts
+// up to its last whole fragment); 0 when it is not a movie with a video track.
+double movieSeconds(const std::string& path);
+
+// While a movie is recorded its packets also go, in fragments, to this file beside it; it is
+// removed once the movie is finished.
+std::string movieFragmentsPath(const std::string& path);
+
+// After a recording that did not finish (killed, or stopped by a failed write) the movie itself
+// has no index, but its fragments file plays up to its last fragment: that file takes the
+// movie's place. Returns the seconds the movie at `path` holds afterwards.
+double salvageMovie(const std::string& path);
+
+}  // namespace media

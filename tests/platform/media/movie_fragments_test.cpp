@@ -1,0 +1,134 @@
+// A movie is written in fragments: what was written before the process was killed or the disk
+// refused more bytes still plays.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "platform/media/movie_probe.h"
+#include "platform/media/movie_writer.h"
+#include "tests/platform/media/movie_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr core::Nanos kFramePeriod = 1'000'000'000 / 30;
+
+// A plain picture, or noise that compresses badly and so fills a file quickly.
+media::Image frameNumber(int n, bool noisy) {
+    media::Image img = media::Image::create(320, 240);
+    img.fill(static_cast<std::uint8_t>(n * 3), 90, static_cast<std::uint8_t>(255 - n));
+    std::uint32_t x = 2463534242u + static_cast<std::uint32_t>(n);
+    for (int y = 0; noisy && y < img.height(); ++y) {
+        for (int i = 0; i < img.width() * 4; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            img.row(y)[i] = static_cast<std::uint8_t>(x);
+        }
+    }
+    return img;
+}
+
+// Frames and sound for `seconds` of movie, as fast as the encoder takes them.
+void feed(media::MovieWriter& writer, double seconds, bool noisy = false) {
+    std::vector<std::int16_t> sound(1600);
+    for (std::size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<std::int16_t>(6000 * std::sin(i * 0.06));
+    const int frames = static_cast<int>(seconds * 30);
+    for (int i = 0; i < frames; ++i) {
+        if (!writer.appendVideo(frameNumber(i, noisy), i * kFramePeriod)) return;
+        writer.appendAudio(sound.data(), sound.size(), 48000, 1, i * kFramePeriod);
+    }
+}
+
+media::MovieSettings small() {
+    media::MovieSettings s;
+    s.width = 320;
+    s.height = 240;
+    s.waitWhenFull = true;
+    return s;
+}
+
+class MovieFragments : public ::testing::Test {
+protected:
+    void TearDown() override { fs::remove_all(dir_); }
+    fs::path dir_ = [] {
+        auto d = fs::temp_directory_path() / ("movie_fragments_" + std::to_string(getpid()) + "_" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(d);
+        return d;
+    }();
+
+    // Runs `body` in a forked child and returns its wait status.
+    static int inChild(const std::function<void()>& body) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            body();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+TEST_F(MovieFragments, ARecordingKilledAfterSevenSecondsPlaysForAtLeastFive) {
+    const std::string file = (dir_ / "killed.mov").string();
+    const int status = inChild([&] {
+        media::MovieWriter writer(small());
+        writer.start(file, {});
+        feed(writer, 7.2);
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    // What a restart does with a movie left unfinished.
+    EXPECT_GE(media::salvageMovie(file), 5.0);
+    EXPECT_FALSE(fs::exists(media::movieFragmentsPath(file)));
+    const auto info = movie_test::probe(file);
+    ASSERT_FALSE(info.is_null()) << "ffprobe cannot read the killed movie";
+    const auto video = movie_test::stream(info, "video");
+    const auto audio = movie_test::stream(info, "audio");
+    ASSERT_FALSE(video.is_null());
+    ASSERT_FALSE(audio.is_null());
+    EXPECT_EQ(video.value("codec_name", ""), "h264");
+    EXPECT_GE(movie_test::seconds(info["format"], "duration"), 5.0) << info.dump();
+}
+
+TEST_F(MovieFragments, AWriteThatFailsEndsTheMovieWithWhatWasWrittenPlayable) {
+    const std::string file = (dir_ / "limited.mov").string();
+    // The file may not grow past 400 KB: every write beyond fails as on a full disk.
+    const int status = inChild([&] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{400 * 1024, 400 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        media::MovieSettings s = small();
+        media::MovieWriter writer(s);
+        writer.start(file, {});
+        feed(writer, 60, true);
+        const auto r = writer.finishAndWait();
+        _exit(r.error.empty() ? 3 : r.playable ? 0 : 4);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no error reported, 4: not found playable";
+    const auto info = movie_test::probe(file);
+    ASSERT_FALSE(info.is_null());
+    EXPECT_GT(movie_test::seconds(info["format"], "duration"), 0.5) << info.dump();
+}
+
+TEST_F(MovieFragments, AFinishedMovieLeavesNoFragmentsBehind) {
+    const std::string file = (dir_ / "finished.mov").string();
+    media::MovieWriter writer(small());
+    writer.start(file, {});
+    feed(writer, 2.5);
+    const auto r = writer.finishAndWait();
+    EXPECT_TRUE(r.complete);
+    EXPECT_TRUE(r.playable);
+    EXPECT_FALSE(fs::exists(media::movieFragmentsPath(file)));
+    EXPECT_NEAR(media::movieSeconds(file), 2.5, 0.1);
+}
+
+}  // namespace
