@@ -3,7 +3,6 @@
 # Usage: bench/compare_movie.sh [build-dir] [--realtime]   (--realtime adds the 30 s paced recording)
 set -euo pipefail
 BUILD=${1:-build/movie}
-PRESET=superfast   # MovieSettings' default preset
 BENCH="$BUILD/bench/movie_bench"
 [ -x "$BENCH" ] || { echo "no $BENCH: build the movie_bench target first" >&2; exit 1; }
 tmp=$(mktemp -d)
@@ -12,6 +11,8 @@ trap 'rm -rf "$tmp"' EXIT
 printf '%-10s %8s %14s %14s\n' size frames "ours x_rt" "ffmpeg x_rt"
 for job in 1920x1080:150 3840x2160:60; do
   size=${job%:*}; count=${job#*:}; w=${size%x*}; h=${size#*x}
+  # The preset a recording of this size gets (encoderPresetFor): superfast up to 1080p30.
+  if [ $((w * h)) -le $((1920 * 1088)) ]; then PRESET=superfast; else PRESET=ultrafast; fi
   "$BENCH" --raw-frames="$tmp/frames.bgra" --size="$size" --count="$count"
   cat "$tmp/frames.bgra" > /dev/null   # read once so both runs start from the page cache
   "$BENCH" --benchmark_filter="BM_EncodeThroughput/$w/$h/" --benchmark_format=json > "$tmp/ours.json"

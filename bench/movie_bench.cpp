@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/media/encoder_choice.h"
 #include "platform/media/movie_writer.h"
 
 namespace {
@@ -59,6 +60,7 @@ media::MovieSettings settingsFor(int w, int h) {
     s.width = w;
     s.height = h;
     s.frameRate = kFps;
+    s.preset = media::encoderPresetFor(w, h, kFps);  // as a recording of this size gets
     s.audio = false;  // the ffmpeg run it is compared with has no sound either
     return s;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/media/encoder_choice.h"
 #include "platform/media/movie_writer.h"
 
 namespace capture {
@@ -151,6 +152,9 @@ void MovieFileOutput::startRecording(const std::string& path, std::weak_ptr<Reco
     settings.width = s.lastWidth & ~1;
     settings.height = s.lastHeight & ~1;
     settings.frameRate = s.frameRate;
+    settings.preset = media::encoderPresetFor(settings.width, settings.height, settings.frameRate);
+    std::fprintf(stderr, "recording %dx%d at %d fps: x264 preset %s on %d threads\n", settings.width, settings.height,
+                 settings.frameRate, settings.preset.c_str(), settings.threads);
     settings.rotationDegrees = recordingRotationDegrees(s.orientation);
     settings.location = s.location;
     settings.audio = s.recordsAudio;

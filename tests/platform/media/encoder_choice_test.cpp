@@ -1,0 +1,22 @@
+#include "platform/media/encoder_choice.h"
+
+#include <gtest/gtest.h>
+
+namespace media {
+namespace {
+
+TEST(EncoderChoiceTest, HeavierThan1080pAt30TakesTheFasterPreset) {
+    struct Row {
+        int width, height, fps;
+        const char* preset;
+    };
+    const Row rows[] = {
+        {1280, 720, 30, "superfast"},  {1280, 720, 60, "superfast"},  {1920, 1080, 30, "superfast"},
+        {1920, 1088, 30, "superfast"}, {1920, 1080, 60, "ultrafast"}, {3840, 2160, 30, "ultrafast"},
+        {3840, 2160, 24, "ultrafast"}, {640, 480, 240, "ultrafast"}, {640, 480, 120, "superfast"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(encoderPresetFor(r.width, r.height, r.fps), r.preset) << r.width << "x" << r.height << "@" << r.fps;
+}
+
+}  // namespace
+}  // namespace media
