@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/json_nesting.h"
 #include "platform/services/url_fetch.h"
 #include "platform/store/user_defaults.h"
 #include "platform/system/resource_dir.h"
@@ -25,6 +26,8 @@ std::optional<std::string> RemoteConfigValue::stringValue() const {
 }
 
 std::optional<ConfigMap> parseConfigDocument(std::string_view text) {
+    // Switches are a flat object; a document nested deeper is not a configuration.
+    if (!core::jsonNestingWithin(text, 16)) return std::nullopt;
     const ConfigValue doc = ConfigValue::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
     ConfigMap values;

@@ -9,14 +9,22 @@
 #include <string>
 
 #include "platform/core/fd_io.h"
+#include "platform/core/json_nesting.h"
 
 namespace store::detail {
 
 SuiteRead readSuiteFile(const std::filesystem::path& file) {
     SuiteRead result;
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking at the open: a FIFO put in the file's place must not hold the start.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         result.status = errno == ENOENT ? SuiteRead::Status::Missing : SuiteRead::Status::Bad;
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::size_t>(st.st_size) > kMaxSuiteBytes) {
+        ::close(fd);
+        result.status = SuiteRead::Status::Bad;
         return result;
     }
     std::string data;
@@ -31,9 +39,17 @@ SuiteRead readSuiteFile(const std::filesystem::path& file) {
         }
         if (n == 0) break;
         data.append(buffer, static_cast<std::size_t>(n));
+        if (data.size() > kMaxSuiteBytes) {
+            failed = true;
+            break;
+        }
     }
     ::close(fd);
     if (failed) {
+        result.status = SuiteRead::Status::Bad;
+        return result;
+    }
+    if (!core::jsonNestingWithin(data, kMaxSuiteDepth)) {
         result.status = SuiteRead::Status::Bad;
         return result;
     }
@@ -52,7 +68,7 @@ bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& obj
     tmp += ".tmp";
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    const std::string text = object.dump(2) + "\n";
+    const std::string text = object.dump() + "\n";
     const bool written = core::writeAll(fd, text.data(), text.size()) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(tmp.c_str(), file.c_str()) != 0) {

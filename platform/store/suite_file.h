@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -13,10 +14,15 @@ struct SuiteRead {
     nlohmann::json object = nlohmann::json::object();
 };
 
-// Reads and parses the file; Bad when it cannot be read or is not one JSON object.
+// A suite file larger or nested deeper than this is not one the application wrote.
+inline constexpr std::size_t kMaxSuiteBytes = 1 << 20;
+inline constexpr int kMaxSuiteDepth = 16;
+
+// Reads and parses the file; Bad when it is not a regular file, cannot be read, is over the
+// limits above or is not one JSON object.
 SuiteRead readSuiteFile(const std::filesystem::path& file);
 
-// Writes the object to <file>.tmp, flushes it to disk and renames it over the file.
+// Writes the object compactly to <file>.tmp, flushes it to disk and renames it over the file.
 bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& object);
 
 // An exclusive advisory lock on a lock file, held for the object's lifetime.

@@ -154,4 +154,12 @@ TEST(RemoteConfigDocument, OnlyAJsonObjectParses) {
     }
 }
 
+// A served document nested 100000 deep (200 KB) is refused before it is parsed, without a crash;
+// brackets inside a text value do not count.
+TEST(RemoteConfigDocument, DeeplyNestedDocumentsAreRefused) {
+    const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    EXPECT_FALSE(services::parseConfigDocument(deep));
+    EXPECT_TRUE(services::parseConfigDocument("{\"a\":\"" + std::string(1000, '[') + "\"}"));
+}
+
 }  // namespace

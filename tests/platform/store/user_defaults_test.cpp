@@ -220,6 +220,45 @@ TEST(UserDefaults, CorruptFileIsMovedAsideAndDefaultsApply) {
     }
 }
 
+// Files no application run writes: too deep, too large, or not a regular file at all. Each is
+// set aside like a corrupt file, without a crash, a hang or an endless read, and the next write
+// stays small.
+TEST(UserDefaults, HostileFilesAreSetAsideAndDefaultsApply) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    };
+    const Case cases[] = {
+        {"nested 200000 deep", [](const auto& f) { writeText(f, std::string(200000, '[') + std::string(200000, ']')); }},
+        {"nested 40 deep in a key",
+         [](const auto& f) { writeText(f, "{\"KEY_A\":" + std::string(40, '[') + std::string(40, ']') + "}"); }},
+        {"two megabytes", [](const auto& f) { writeText(f, "{\"KEY_A\":\"" + std::string(2 << 20, 'x') + "\"}"); }},
+        {"a FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        UserDefaults d(dir.path(), "Suite");
+        d.registerDefaults({{"KEY_A", "YES"}});
+        c.make(d.filePath());
+        EXPECT_TRUE(d.boolForKey("KEY_A"));
+        EXPECT_EQ(corruptFiles(dir.path()).size(), 1u);
+        ASSERT_TRUE(d.setInteger("KEY_B", 5));
+        EXPECT_EQ(readText(d.filePath()), "{\"KEY_B\":5}\n");
+    }
+}
+
+TEST(UserDefaults, AFileWrittenAgainDoesNotGrow) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    // Nesting within the limit, as a hand-edited file might hold.
+    writeText(d.filePath(), "{\"KEY_A\":" + std::string(12, '[') + "1,2,3" + std::string(12, ']') + "}");
+    const auto before = std::filesystem::file_size(d.filePath());
+    ASSERT_TRUE(d.setBool("KEY_C", true));
+    EXPECT_LE(std::filesystem::file_size(d.filePath()), before + 16);
+}
+
 TEST(UserDefaults, CorruptFileFoundByAWriteIsKeptAsideToo) {
     TempDir dir;
     UserDefaults d(dir.path(), "Suite");
