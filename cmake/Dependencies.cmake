@@ -6,6 +6,7 @@ find_package(GTest REQUIRED)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(MEDIA REQUIRED IMPORTED_TARGET
   libjpeg libturbojpeg libexif cairo pangocairo pango
   libavformat libavcodec libavutil libswscale libswresample)

@@ -13,7 +13,7 @@ class SilentOutput final : public AudioOutput {
 public:
     bool audible() const override { return false; }
     int prepare(const PcmSound&) override { return count_++; }
-    void start(int) override {}
+    void start(int, float) override {}
 
 private:
     int count_ = 0;
@@ -67,10 +67,10 @@ public:
         return static_cast<int>(sounds_.size()) - 1;
     }
 
-    void start(int prepared) override {
+    void start(int prepared, float gain) override {
         if (prepared < 0 || prepared >= static_cast<int>(sounds_.size())) return;
         SDL_LockAudioDevice(device_);
-        voices_.push_back({static_cast<std::size_t>(prepared), 0});
+        voices_.push_back({static_cast<std::size_t>(prepared), 0, std::clamp(gain, 0.0f, 1.0f)});
         SDL_UnlockAudioDevice(device_);
     }
 
@@ -78,6 +78,7 @@ private:
     struct Voice {
         std::size_t sound;
         std::size_t position;
+        float gain;
     };
 
     SdlOutput() = default;
@@ -90,7 +91,7 @@ private:
         for (Voice& v : voices_) {
             const std::vector<std::int16_t>& s = sounds_[v.sound];
             const std::size_t n = std::min(count, s.size() - v.position);
-            for (std::size_t i = 0; i < n; ++i) sum[i] += s[v.position + i];
+            for (std::size_t i = 0; i < n; ++i) sum[i] += static_cast<int>(static_cast<float>(s[v.position + i]) * v.gain);
             v.position += n;
         }
         std::erase_if(voices_, [this](const Voice& v) { return v.position >= sounds_[v.sound].size(); });

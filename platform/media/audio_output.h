@@ -14,7 +14,8 @@ public:
     virtual bool audible() const = 0;
     // Index to start the sound with, or -1 when it cannot be prepared.
     virtual int prepare(const PcmSound& sound) = 0;
-    virtual void start(int prepared) = 0;
+    // `gain` 0…1 scales the samples of this play.
+    virtual void start(int prepared, float gain) = 0;
 };
 
 std::unique_ptr<AudioOutput> makeSilentOutput();

@@ -30,7 +30,7 @@ std::optional<SoundPlayer::SoundId> SoundPlayer::registerSound(const std::string
     sound.samples.resize(sound.frames() * static_cast<std::size_t>(std::max(sound.channels, 0)));
     const int prepared = output_->prepare(sound);
     if (prepared < 0) return std::nullopt;
-    entries_.push_back({name, {}, prepared, 0});
+    entries_.push_back({name, {}, prepared, 0, 1.0f});
     return static_cast<SoundId>(entries_.size()) - 1;
 }
 
@@ -39,8 +39,18 @@ bool SoundPlayer::play(SoundId id) {
     Entry& e = entries_[static_cast<std::size_t>(id)];
     ++e.plays;
     log_.push_back(e.name);
-    output_->start(e.prepared);
+    output_->start(e.prepared, e.volume);
     return true;
+}
+
+void SoundPlayer::setVolume(SoundId id, float volume) {
+    if (id < 0 || id >= static_cast<SoundId>(entries_.size())) return;
+    entries_[static_cast<std::size_t>(id)].volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float SoundPlayer::volume(SoundId id) const {
+    if (id < 0 || id >= static_cast<SoundId>(entries_.size())) return 0.0f;
+    return entries_[static_cast<std::size_t>(id)].volume;
 }
 
 int SoundPlayer::playCount(SoundId id) const {

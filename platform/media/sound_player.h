@@ -34,6 +34,9 @@ public:
 
     // False for an unknown id.
     bool play(SoundId id);
+    // The level of this sound's next plays, 0…1 (1 when registered); nothing for an unknown id.
+    void setVolume(SoundId id, float volume);
+    float volume(SoundId id) const;
 
     int playCount(SoundId id) const;
     // Name of each play in order (file stem or the registered name).
@@ -47,6 +50,7 @@ private:
         std::filesystem::path path;
         int prepared = -1;  // the output's index
         int plays = 0;
+        float volume = 1.0f;
     };
     std::unique_ptr<AudioOutput> output_;
     std::vector<Entry> entries_;

@@ -141,6 +141,21 @@ TEST_F(SoundPlayerTest, SilentOutputRecordsEveryPlay) {
     EXPECT_FALSE(player.play(-1));
 }
 
+TEST_F(SoundPlayerTest, EachSoundKeepsItsOwnLevel) {
+    media::SoundPlayer player(media::SoundPlayer::Output::Silent);
+    const auto shutter = player.registerSound(shutter_);
+    const auto arming = player.registerSound("arming", media::PcmSound{22050, 1, std::vector<std::int16_t>(100, 1)});
+    ASSERT_TRUE(shutter && arming);
+    EXPECT_FLOAT_EQ(player.volume(*arming), 1.0f);
+    player.setVolume(*arming, 0.2f);
+    EXPECT_FLOAT_EQ(player.volume(*arming), 0.2f);
+    EXPECT_FLOAT_EQ(player.volume(*shutter), 1.0f);
+    player.setVolume(*shutter, 7.0f);
+    EXPECT_FLOAT_EQ(player.volume(*shutter), 1.0f);
+    player.setVolume(*arming + 5, 0.5f);
+    EXPECT_FLOAT_EQ(player.volume(*arming + 5), 0.0f);
+}
+
 TEST_F(SoundPlayerTest, MissingOrBrokenFilesAreNotRegistered) {
     media::SoundPlayer player(media::SoundPlayer::Output::Silent);
     std::string error;
