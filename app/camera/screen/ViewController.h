@@ -281,6 +281,8 @@ public:
 
     // ---- Resolution (ViewController_Resolution.cpp)
     void actBtnResolution();
+    // The list's choice: closes it, stores the row for the current mode and side, reconfigures.
+    void resoSelect(ui::View& list, int resoIdx);
     void subResolutionDelete();
     // Builds the current side's table when empty and chooses its row; null when there is none.
     const ResoRow* subResolutionChoose();
@@ -320,17 +322,30 @@ public:
 
     // ---- Volume shutter (ViewController_VolumeShutter.cpp)
     void subVolumeChangeShutterInit();
-    void subVolumeChangeShutterGet(bool first);
+    // The baseline, from the session (true) or from the hidden slider.
+    void subVolumeChangeShutterGet(bool fromSession);
     void subVolumeChangeShutterStart(bool first);
     void subVolumeChangeShutterStop();
     void subVolumeChangeAddObserver();
     void subVolumeChangeProcFlgOn();
     void outputVolumeChanged(float oldValue, float newValue);
+    void subVolumeChangeProc();
+    void subVolumeChangeSetMPVolumeInit();
+    // The hidden slider's level; 0 when the slider is not there.
+    float subVolumeChangeGetMPVolume();
+    void subVolumeChangeSetMPVolumeView(float volume);
 
     // ---- Self-timer (ViewController_SelfTimer.cpp)
     void actBtnSelfTimer();
+    // The chooser's choice: closes it, stores the choice and shows its icon.
+    void selftimerSelect(ui::View& chooser, int selfIdx);
     void subSelfTimerChange();
+    void subSelfTimerStart();
     void subSelfTimerCancel();
+    // Disables the controls that could disturb the shot while a countdown runs.
+    void subSelfTimerDisp(bool running);
+    void timerSelfTimer();
+    void subSelfTimerShot();
 
 private:
     CameraServices services_;

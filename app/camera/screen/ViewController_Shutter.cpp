@@ -17,6 +17,8 @@ constexpr double kBurstPeriod = 0.3;
 // A volume-key shot waits this long, so that the key's own click is over before the frame is
 // taken into the photo.
 constexpr double kVolumeShotDelay = 0.5;
+// The arming chime is quiet.
+constexpr float kArmingSoundVolume = 0.2f;
 
 // An earlier photo waits in the temporary file for the recovery prompt.
 bool unsavedPhotoLeftOver() { return common::subFileCheck(common::subPhotoTempFile()); }
@@ -37,7 +39,9 @@ void ViewController::subSoundInit() {
 }
 
 void ViewController::subSoundPlay() {
-    if (services_.soundPlayer && shutter.ojAvAudio) services_.soundPlayer->play(*shutter.ojAvAudio);
+    if (!services_.soundPlayer || !shutter.ojAvAudio) return;
+    services_.soundPlayer->setVolume(*shutter.ojAvAudio, kArmingSoundVolume);
+    services_.soundPlayer->play(*shutter.ojAvAudio);
 }
 
 void ViewController::subSoundPlayPhoto(bool /*unused*/) {
@@ -74,7 +78,11 @@ void ViewController::actBtnRecPhoto() {
         return;
     }
     if (selfTimer.i_SelfTimerIdx != 0) {
-        if (selfTimer.i_SelfTimerCntDown != 0) subSelfTimerCancel();
+        if (selfTimer.i_SelfTimerCntDown != 0) {
+            subSelfTimerCancel();
+        } else {
+            subSelfTimerStart();
+        }
         shutter.b_VolumePhotoShutterFlg = false;
         return;
     }

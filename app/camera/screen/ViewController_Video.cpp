@@ -112,6 +112,7 @@ void ViewController::subNewVideoRecStart() {
     if (controls.uiButtonRec) controls.uiButtonRec->setEnabled(false);
 
     subAnalyticsVolumeVideo(video.b_VolumeVideoShutterFlg);
+    if (video.b_VolumeVideoShutterFlg) volumeShutter.volumeDateTime = services_.loop.clock().now();
     video.b_VolumeVideoShutterFlg = false;
 
     // The task ends itself when its time is over; the finish then finds nothing left to end.
