@@ -93,6 +93,14 @@ const std::map<std::string_view, Setter>& valueOptions() {
              o.scale = *s;
              return {};
          }},
+        {"--quick-action",
+         [](CommandLine& o, std::string_view v) -> std::string {
+             if (v != "ITEM_1" && v != "ITEM_2" && v != "ITEM_3") {
+                 return "--quick-action takes ITEM_1, ITEM_2 or ITEM_3: " + std::string(v);
+             }
+             o.quickAction = std::string(v);
+             return {};
+         }},
         {"--lang",
          [](CommandLine& o, std::string_view v) -> std::string {
              if (v != "en" && v != "ja") {
@@ -172,6 +180,9 @@ Options:
   --scale N           window pixels per point (default 1; screenshots use it too)
   --lang en|ja        language of the user interface (default: from $LANG)
   --print-tree        print the visible view tree as JSON (after the script, if any)
+  --quick-action ITEM_N
+                      start as from a quick action: ITEM_1 front camera photo,
+                      ITEM_2 back camera video, ITEM_3 back camera photo
   --help              show this text
   --version           print the version
 

@@ -18,6 +18,7 @@ struct CommandLine {
     double scale = 1;                           // window pixels per point
     std::string lang;                           // "en" or "ja"; from the environment when empty
     bool printTree = false;
+    std::optional<std::string> quickAction;     // "ITEM_1", "ITEM_2" or "ITEM_3"
     bool help = false;
     bool version = false;
 };

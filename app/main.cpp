@@ -11,6 +11,7 @@
 #include "app/ScriptRunner.h"
 #include "app/camera/screen/CameraServices.h"
 #include "app/camera/screen/GpsLocationService.h"
+#include "app/shared/AppDelegate.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/LaunchMode.h"
 #include "app/shared/Localization.h"
@@ -22,6 +23,7 @@
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
+#include "platform/media/output_volume.h"
 #include "platform/media/sound_player.h"
 #include "platform/photos/library.h"
 #include "platform/sensors/location_system.h"
@@ -129,6 +131,10 @@ int run(const app::CommandLine& options) {
     sensors::LocationSystem locationSystem(loop);
     ui::Window window(profile->screenSize, options.scale);
 
+    // Headless runs never touch the desktop's volume: they keep the in-application model.
+    const std::shared_ptr<media::OutputVolume> outputVolume =
+        options.headless ? std::make_shared<media::OutputVolume>(loop) : media::OutputVolume::makeDefault(loop);
+
     std::unique_ptr<ui::Backend> backend;
     if (options.headless) {
         backend = std::make_unique<ui::HeadlessBackend>(window, loop);
@@ -136,6 +142,7 @@ int run(const app::CommandLine& options) {
         ui::BackendCallbacks callbacks;
         callbacks.appState = [&application](ui::AppStateChange c) { changeState(application, fromBackend(c)); };
         callbacks.closed = [&loop] { loop.quit(); };
+        callbacks.volumeKey = [&outputVolume](bool up) { outputVolume->step(up); };
         callbacks.arrowKey = [&motion](ui::ArrowKey key) {
             switch (key) {
                 case ui::ArrowKey::Left: motion.turn(sensors::MotionTurn::CounterClockwise); break;
@@ -152,14 +159,16 @@ int run(const app::CommandLine& options) {
         }
     }
 
-    // The analytics log and the remote switches are the services' common core.
-    AppServices::configure(loop);
+    // At launch the delegate starts the analytics log and the remote switches, the services'
+    // common core.
+    application.setDelegate(std::make_shared<AppDelegate>(application, [&loop] { AppServices::configure(loop); }));
+    application.launch();
     camera::CameraServices services{
         .loop = loop,
         .center = core::NotificationCenter::defaultCenter(),
         .application = application,
         .cameraSystem = cameras,
-        .audioSession = std::make_shared<capture::AudioSession>(loop),
+        .audioSession = std::make_shared<capture::AudioSession>(outputVolume),
         .photoLibrary = photoLibrary,
         .soundPlayer = std::make_shared<media::SoundPlayer>(options.headless ? media::SoundPlayer::Output::Silent
                                                                              : media::SoundPlayer::Output::Audio),
@@ -172,8 +181,12 @@ int run(const app::CommandLine& options) {
         .takeAppGroupMode = [] { return takeLaunchMode(*appGroupDefaults()).value_or(std::string()); },
     };
 
-    application.launch();
-    window.setRootViewController(app::makeRootViewController(std::move(services)));
+    const std::shared_ptr<ui::ViewController> root = app::makeRootViewController(std::move(services));
+    // A quick action the application was started with reaches the delegate after the screen has
+    // loaded (loading clears an old one) and before it first appears (which applies it).
+    root->loadViewIfNeeded();
+    if (options.quickAction) application.handleShortcutItem(*options.quickAction);
+    window.setRootViewController(root);
     loop.runPending();
 
     int exitCode = 0;
@@ -184,6 +197,7 @@ int run(const app::CommandLine& options) {
         if (result.exitCode == 0) {
             app::ScriptHooks hooks;
             hooks.appState = [&application](app::script::AppState s) { changeState(application, s); };
+            hooks.volume = [&outputVolume](bool up) { outputVolume->step(up); };
             hooks.orientation = [&motion](int n) { motion.setOrientation(static_cast<sensors::DeviceOrientation>(n)); };
             hooks.location = [&locationSystem](double latitude, double longitude, double altitude) {
                 locationSystem.setFixedPosition({latitude, longitude, altitude, 5.0});

@@ -89,6 +89,8 @@ void ViewController::applicationDidBecomeActiveNotification() {
         }
     }
     const auto menu = SettingFile::get3DMenuProc();
+    // Applied once: a later activation must not switch the camera again.
+    if (menu != MenuProcNone) SettingFile::set3DMenuProc(MenuProcNone);
     if (menu == MenuProcPhoto || menu == MenuProcSelfie) {
         setup.i_CameraDev = menu == MenuProcSelfie ? CameraDevFront : CameraDevBack;
         if (setup.i_NowCameraPosi != CameraPosiPhoto) {
@@ -111,8 +113,9 @@ void ViewController::applicationDidBecomeActiveNotification() {
                           &presentation.selftimerSelectView}) {
         if (*overlay) (*overlay)->removeFromSuperview();
     }
+    // Saves still running keep their count (i_PhotoRecCnt is not reset): the recovery then leaves
+    // the photo they are writing alone, and a later shot cannot overwrite it.
     if (subNewVideoRecovery()) subPhotoRecovery();
-    shutter.i_PhotoRecCnt = 0;
 }
 
 }  // namespace camera

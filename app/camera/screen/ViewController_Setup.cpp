@@ -146,10 +146,13 @@ void ViewController::viewDidAppear(bool /*animated*/) {
         subMicAccessCheck2();
         subTutorialInit1Disp();
 
-        switch (SettingFile::get3DMenuProc()) {
+        const auto menu = SettingFile::get3DMenuProc();
+        // Applied once: becoming active later must not switch the camera again.
+        if (menu != MenuProcNone) SettingFile::set3DMenuProc(MenuProcNone);
+        switch (menu) {
             case MenuProcPhoto:
             case MenuProcSelfie:
-                setup.i_CameraDev = SettingFile::get3DMenuProc() == MenuProcSelfie ? CameraDevFront : CameraDevBack;
+                setup.i_CameraDev = menu == MenuProcSelfie ? CameraDevFront : CameraDevBack;
                 if (setup.i_NowCameraPosi != CameraPosiPhoto) subCameraPosiChange(false);
                 break;
             case MenuProcVideo:

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/camera/fixtures/ScreenHarness.h"
 #include "app/camera/rules/ResolutionMenuText.h"
 #include "app/camera/views/ResolutionSelectView.h"
 #include "platform/media/jpeg.h"
 #include "platform/photos/library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
+#include "tests/app/camera/fixtures/ScreenHarness.h"
 
 namespace camera {
 namespace {

@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/camera/fixtures/ScreenHarness.h"
 #include "app/camera/views/SelfTimerSelectView.h"
 #include "platform/photos/library.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "tests/app/camera/fixtures/ScreenHarness.h"
 
 namespace camera {
 namespace {

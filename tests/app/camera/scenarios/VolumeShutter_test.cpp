@@ -2,11 +2,11 @@
 // library and the in-application volume model, pressed as the window's + and - keys press it.
 #include <gtest/gtest.h>
 
-#include "tests/app/camera/fixtures/ScreenHarness.h"
 #include "platform/capture/audio_session.h"
 #include "platform/capture/movie_file_output.h"
 #include "platform/media/output_volume.h"
 #include "platform/photos/library.h"
+#include "tests/app/camera/fixtures/ScreenHarness.h"
 
 namespace camera {
 namespace {
