@@ -20,6 +20,7 @@ TEST(CommandLineTest, DefaultsWithoutArguments) {
     EXPECT_EQ(r.options.scale, 1.0);
     EXPECT_EQ(r.options.lang, "");
     EXPECT_FALSE(r.options.printTree || r.options.help || r.options.version);
+    EXPECT_FALSE(r.options.quickAction.has_value());
 }
 
 TEST(CommandLineTest, EveryOptionIsUnderstood) {
@@ -58,10 +59,21 @@ TEST(CommandLineTest, MistakesAreErrors) {
         {"--device", "../../etc/passwd"},
         {"--device", ""},
         {"--headless=yes"},
+        {"--quick-action", "ITEM_4"},
+        {"--quick-action", "item_1"},
+        {"--quick-action", ""},
     };
     for (const auto& args : cases) {
         auto r = parse(args);
         EXPECT_FALSE(r.ok()) << args[0] << (args.size() > 1 ? std::string(" ") + std::string(args[1]) : "");
+    }
+}
+
+TEST(CommandLineTest, QuickActionTakesTheThreeTypes) {
+    for (std::string_view type : {"ITEM_1", "ITEM_2", "ITEM_3"}) {
+        auto r = parse({"--quick-action", type});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.quickAction, std::string(type));
     }
 }
 
@@ -73,7 +85,7 @@ TEST(CommandLineTest, UnknownOptionIsNamedInTheMessage) {
 TEST(CommandLineTest, HelpListsEveryOptionAndScriptCommand) {
     const std::string help = app::usageText();
     for (const char* word : {"--home", "--device", "--camera", "--headless", "--script", "--scale", "--lang",
-                             "--print-tree", "--help", "--version", "wait S", "tap X Y", "tap-view ID", "hold ID S",
+                             "--print-tree", "--quick-action", "--help", "--version", "wait S", "tap X Y", "tap-view ID", "hold ID S",
                              "pinch SCALE", "drag X1 Y1 X2 Y2 [S]", "volume up|down", "orientation N", "location LAT LON ALT",
                              "location off", "app resign|background|foreground|active", "permission camera",
                              "alert N", "screenshot FILE", "quit"}) {
