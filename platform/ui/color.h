@@ -21,9 +21,10 @@ struct Color {
     static constexpr Color gray() { return {0.5, 0.5, 0.5, 1}; }
     static constexpr Color lightGray() { return {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}; }
     static constexpr Color darkGray() { return {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}; }
-    // The platform's warning orange and tint blue, as used by buttons and checkmarks.
+    // The platform's warning orange, tint blue and highlight yellow, as used by buttons and checkmarks.
     static constexpr Color systemOrange() { return {1, 149.0 / 255, 0, 1}; }
     static constexpr Color systemBlue() { return {0, 122.0 / 255, 1, 1}; }
+    static constexpr Color systemYellow() { return {1, 204.0 / 255, 0, 1}; }
 
     Color withAlpha(double alpha) const { return {r, g, b, alpha}; }
     bool isClear() const { return a <= 0; }

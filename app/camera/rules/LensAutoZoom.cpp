@@ -7,8 +7,8 @@
 namespace camera {
 
 double shownZoomFactor(float deviceZoom, int lensSelect) {
-    const double tenths = std::floor(deviceZoom * 10.0f) / 10.0;
-    return wideLensAtFactorTwo(lensSelect) ? tenths * 0.5 : tenths;
+    const float tenths = std::floor(deviceZoom * 10.0f) / 10.0f;
+    return wideLensAtFactorTwo(lensSelect) ? tenths * 0.5f : tenths;
 }
 
 int autoActiveButton(double shownFactor, int lensSelect, bool teleLensRitu5) {

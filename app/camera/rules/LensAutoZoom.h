@@ -2,8 +2,9 @@
 
 namespace camera {
 
-// The factor shown to the user for a device zoom factor: cut down to a tenth (in single
-// precision), then halved on dual-wide and triple devices. Device 2.19 on a triple shows 1.05.
+// The factor shown to the user for a device zoom factor: cut down to a tenth, then halved on
+// dual-wide and triple devices, all in single precision. Device 2.19 on a triple shows 1.05 as a
+// float (1.0499999...), which reads "1.0x".
 double shownZoomFactor(float deviceZoom, int lensSelect);
 
 // The automatic row's active button (1 to 4) for a shown factor.

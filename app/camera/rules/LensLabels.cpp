@@ -6,12 +6,13 @@
 namespace camera {
 
 std::string telephotoText(float wideVfov, float teleVfov, bool teleLensRitu5) {
-    const std::string other = teleLensRitu5 ? "5" : "2";
-    if (!(teleVfov > 0.0f) || !(wideVfov > 0.0f)) return other;
+    // Without both angles there is no ratio, and the model is all there is to go by.
+    if (!(teleVfov > 0.0f) || !(wideVfov > 0.0f)) return teleLensRitu5 ? "5" : "2";
     const float r = wideVfov / teleVfov;
     if (r > 2.05f && r < 2.4f) return "2.5";
     if (r > 2.45f && r < 2.9f) return "3";
-    return other;
+    // Only a 5x lens narrows the view this much, whatever the model is known as.
+    return r >= 2.9f ? "5" : "2";
 }
 
 std::string fixedLensLabel(int button, bool selected, const std::string& teleText) {

@@ -4,8 +4,9 @@
 
 namespace camera {
 
-// Telephoto button text from the wide and telephoto fields of view (degrees): ratio strictly in
-// 2.05..2.4 gives "2.5", in 2.45..2.9 "3", otherwise "5" on a ratio-5 telephoto and "2" elsewhere.
+// Telephoto button text from the wide and telephoto fields of view (degrees), by their ratio in
+// single precision: strictly in 2.05..2.4 "2.5", strictly in 2.45..2.9 "3", from 2.9 on "5",
+// otherwise "2". Without a usable angle, "5" on a ratio-5 telephoto model and "2" elsewhere.
 std::string telephotoText(float wideVfov, float teleVfov, bool teleLensRitu5);
 
 // Fixed row, button 1 to 3: ".5"/"0.5x", "1"/"1x", the telephoto text without or with "x".

@@ -24,4 +24,12 @@ constexpr float zoomMax(float initial, double formatMaxZoom, bool lensAuto, Came
     return static_cast<float>(std::min<double>(limit, formatLimit));
 }
 
+// The factor given to the device for a wanted one: within 1.0 and f_ZoomMax whatever is asked
+// (a wanted factor that is not a number asks for 1.0).
+constexpr double clampedZoomFactor(double wanted, float zoomMax) {
+    const double top = zoomMax >= 1.0f ? static_cast<double>(zoomMax) : 1.0;
+    if (!(wanted >= 1.0)) return 1.0;
+    return wanted < top ? wanted : top;
+}
+
 }  // namespace camera

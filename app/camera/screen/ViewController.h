@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "app/camera/state/ShutterState.h"
 #include "app/camera/state/VideoState.h"
 #include "app/camera/state/VolumeShutterState.h"
+#include "app/camera/state/ZoomState.h"
 #include "platform/capture/frame.h"
 #include "platform/media/jpeg_metadata.h"
 #include "platform/photos/library_change.h"
@@ -60,6 +62,7 @@ public:
     AppStateState appState;
     ResolutionState resolution;
     LensState lens;
+    ZoomState zoom;
     FocusState focus;
     ExposureState exposure;
     ShutterState shutter;
@@ -299,17 +302,44 @@ public:
     void subDrawButtonLensHidenSub(bool hidden);
     void subLensAutoZoomDispInit();
     void subLensChange(int lensSelect);
+    void actBtnLens1();
+    void actBtnLens2();
+    void actBtnLens3();
+    void subLensAutoDrawButtonLens();
+    void subLensAutoDrawButtonLensSub(double shownFactor);
+    void subLensAutoDrawButtonLensHiden();
+    void actBtnLensAuto1();
+    void actBtnLensAuto2();
+    void actBtnLensAuto3();
+    void actBtnLensAuto4();
+    // Preset 1 to 4 (0.5x, 1x, 2x, 3x or 5x as shown): the device ramps there at once.
+    void subLensAutoZoomChange(int preset);
+    // The preset in a short animation of the row.
+    void subLensAutoPreset(int preset);
 
-    // ---- Focus, exposure, zoom (ViewController_Focus.cpp)
+    // ---- Zoom (ViewController_Zoom.cpp)
+    void pinchZoom(ui::GestureRecognizer& recognizer);
+    void actBtnZoomMinus();
+    void actBtnZoomPlus();
+    void actBtnZoomStop();
+    void actSliderZoom();
+    void timerZoom();
+    // Ramps the device towards `target` (kept within 1 and f_ZoomMax) and follows it in the slider.
+    void subZoomRamp(double target);
+    // A held ramp button loses its touch (the application resigns): the ramp and its timer stop.
+    void subZoomRampCancel();
+    // Back to 1x when the application returns to the foreground.
+    void subZoomResetForeground();
+    // Runs `change` on the capture device between lockForConfiguration and
+    // unlockForConfiguration; false when there is no device, the lock is refused or the change is.
+    bool withDeviceConfiguration(const std::function<bool(capture::Device&)>& change);
+
+    // ---- Focus and exposure (ViewController_Focus.cpp, ViewController_Exposure.cpp)
     void subCMMotion_Init();
     void subCMMotion_Start();
     void subCMMotion_End();
     void subReturnCameraDisplay();
     void tapFocusTap(ui::GestureRecognizer& recognizer);
-    void pinchZoom(ui::GestureRecognizer& recognizer);
-    void actBtnZoomMinus();
-    void actBtnZoomPlus();
-    void actBtnZoomStop();
     void actSliderExposureBias();
     void actBtnFlash();
     void actBtnAeLock();
@@ -317,7 +347,6 @@ public:
     void subFlashSet();
     void subFlashDisp(bool available);
     void subExposureModeSet(bool locked);
-    void actSliderZoom();
     void subManualClose();
 
     // ---- Volume shutter (ViewController_VolumeShutter.cpp)

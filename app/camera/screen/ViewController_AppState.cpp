@@ -16,6 +16,7 @@ void ViewController::sub3DTouchInit() {
 
 void ViewController::applicationWillResignActiveNotification() {
     setup.b_SleepFlg = true;
+    subZoomRampCancel();
     subVolumeChangeShutterStop();
     if (setup.i_Proc == ScreenProcSetting || setup.i_Proc == ScreenProcCameraRoll) return;
     if (setup.i_NowCameraPosi == CameraPosiPhoto) {
@@ -46,12 +47,7 @@ void ViewController::applicationWillEnterForegroundNotification() {
         exposure.b_AeLock = false;
         subExposureModeSet(false);
     }
-    if (lens.b_LensAutoFlg && setup.i_CameraDev == CameraDevBack) {
-        subLensAutoZoomDispInit();
-    } else if (controls.uiSliderZoom) {
-        controls.uiSliderZoom->setValue(controls.uiSliderZoom->minimumValue());
-        actSliderZoom();
-    }
+    subZoomResetForeground();
     if (setup.sleepTime) {
         const auto away = static_cast<float>(static_cast<double>(services_.loop.clock().now() - *setup.sleepTime) / 1e9);
         if (away > 10.0f && selfTimer.i_SelfTimerIdx != 0) {

@@ -392,6 +392,14 @@ void ViewController::sessionRuntimeStart() {
 
 void ViewController::sessionRuntimeStop() {}
 
+bool ViewController::withDeviceConfiguration(const std::function<bool(capture::Device&)>& change) {
+    const auto device = capture.captureDevice;
+    if (!device || !device->lockForConfiguration()) return false;
+    const bool done = change(*device);
+    device->unlockForConfiguration();
+    return done;
+}
+
 void ViewController::subSmoothAutoFocusSet(bool on) {
     const auto& device = capture.captureDevice;
     if (!device || !device->lockForConfiguration()) return;

@@ -136,6 +136,7 @@ void ViewController::subSetOpeControll1() {
     controls.uiButtonZoomMinus->addAction(ui::ControlEvent::TouchDown, [this](ui::Control&) { actBtnZoomMinus(); });
     controls.uiButtonZoomMinus->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { actBtnZoomStop(); });
     controls.uiButtonZoomMinus->addAction(ui::ControlEvent::TouchUpOutside, [this](ui::Control&) { actBtnZoomStop(); });
+    controls.uiButtonZoomMinus->addAction(ui::ControlEvent::TouchCancel, [this](ui::Control&) { actBtnZoomStop(); });
     controls.uiButtonZoomMinus->addSubview(zoomSign(core::Rect(17, 10, 40, 40), "-"));
     root->addSubview(controls.uiButtonZoomMinus);
 
@@ -144,6 +145,7 @@ void ViewController::subSetOpeControll1() {
     controls.uiButtonZoomPlus->addAction(ui::ControlEvent::TouchDown, [this](ui::Control&) { actBtnZoomPlus(); });
     controls.uiButtonZoomPlus->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { actBtnZoomStop(); });
     controls.uiButtonZoomPlus->addAction(ui::ControlEvent::TouchUpOutside, [this](ui::Control&) { actBtnZoomStop(); });
+    controls.uiButtonZoomPlus->addAction(ui::ControlEvent::TouchCancel, [this](ui::Control&) { actBtnZoomStop(); });
     controls.uiButtonZoomPlus->addSubview(zoomSign(core::Rect(8, 10, 40, 40), "+"));
     root->addSubview(controls.uiButtonZoomPlus);
 

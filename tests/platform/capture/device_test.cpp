@@ -133,6 +133,33 @@ TEST_F(DeviceTest, VirtualDeviceHandsOverLensesAtItsSwitchOverFactors) {
     }
 }
 
+TEST_F(DeviceTest, EachCameraSetsVirtualDeviceHandsOverWhereItsPresetsLand) {
+    struct Case {
+        const char* catalogue;
+        DeviceType virtualType;
+        std::vector<std::pair<double, DeviceType>> lenses;
+    };
+    const Case cases[] = {
+        {"dual", DeviceType::BuiltInDualCamera,
+         {{1.0, DeviceType::BuiltInWideAngleCamera}, {2.0, DeviceType::BuiltInTelephotoCamera}}},
+        {"dual-wide", DeviceType::BuiltInDualWideCamera,
+         {{1.0, DeviceType::BuiltInUltraWideCamera}, {2.0, DeviceType::BuiltInWideAngleCamera},
+          {10.0, DeviceType::BuiltInWideAngleCamera}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.catalogue);
+        auto cameras = load(c.catalogue);
+        ASSERT_TRUE(cameras);
+        auto device = cameras->defaultDevice(c.virtualType, Position::Back);
+        ASSERT_TRUE(device);
+        ASSERT_TRUE(device->lockForConfiguration());
+        for (const auto& [zoom, lens] : c.lenses) {
+            ASSERT_TRUE(device->setVideoZoomFactor(zoom));
+            EXPECT_EQ(device->constituentDevices()[device->activeConstituentIndex()], lens) << zoom;
+        }
+    }
+}
+
 TEST(WhiteBalance, TemperatureAndTintRoundTrip) {
     for (float kelvin : {2000.0f, 3200.0f, 5000.0f, 6500.0f, 8000.0f}) {
         for (float tint : {-150.0f, -20.0f, 0.0f, 35.0f, 150.0f}) {

@@ -16,10 +16,17 @@ TEST(LensLabels, TelephotoTextFromFieldOfViewRatio) {
         const char* text;
     };
     const Case cases[] = {
-        {67.0f, 27.9f, false, "2"}, {67.0f, 27.9f, true, "5"},  // ratio about 2.401: in neither band
+        // Ratio about 2.401: in neither band, and too wide for a 5x lens whatever the model.
+        {67.0f, 27.9f, false, "2"}, {67.0f, 27.9f, true, "2"},
         {66.0f, 30.0f, false, "2.5"}, {67.5f, 25.0f, false, "3"}, {67.5f, 25.0f, true, "3"},
-        {66.0f, 22.0f, false, "2"}, {66.0f, 22.0f, true, "5"},
-        {2.05f, 1.0f, false, "2"}, {2.4f, 1.0f, false, "2"}, {2.45f, 1.0f, false, "2"}, {2.9f, 1.0f, false, "2"},
+        // Ratio 3 and beyond is a 5x lens, also on a model without the flag.
+        {66.0f, 22.0f, false, "5"}, {66.0f, 22.0f, true, "5"}, {67.0f, 13.4f, false, "5"},
+        // Around each bound (single precision; the bounds themselves lie outside their bands).
+        {2.0f, 1.0f, false, "2"}, {2.05f, 1.0f, false, "2"}, {2.06f, 1.0f, false, "2.5"},
+        {2.39f, 1.0f, false, "2.5"}, {2.4f, 1.0f, false, "2"}, {2.42f, 1.0f, true, "2"},
+        {2.45f, 1.0f, false, "2"}, {2.46f, 1.0f, false, "3"}, {2.89f, 1.0f, false, "3"},
+        {2.9f, 1.0f, false, "5"}, {2.91f, 1.0f, false, "5"},
+        // No usable angle: the model decides.
         {67.0f, 0.0f, false, "2"}, {67.0f, -1.0f, true, "5"}, {0.0f, 27.9f, false, "2"},
     };
     for (const Case& c : cases) {
@@ -55,15 +62,34 @@ TEST(LensAutoZoom, ShownFactor) {
     struct Case {
         float device;
         int select;
-        double shown;
+        float shown;
     };
+    // Single precision throughout: the shown factors are floats.
     const Case cases[] = {
-        {2.19f, LensSelectAutoTriple, 1.05}, {2.0f, LensSelectAutoTriple, 1.0}, {1.0f, LensSelectAutoDualWide, 0.5},
-        {20.0f, LensSelectAutoTriple, 10.0}, {1.0f, LensSelectAutoDual, 1.0},   {1.99f, LensSelectAutoDual, 1.9},
-        {2.0f, LensSelectWide, 2.0},
+        {2.19f, LensSelectAutoTriple, 1.05f}, {2.0f, LensSelectAutoTriple, 1.0f}, {1.0f, LensSelectAutoDualWide, 0.5f},
+        {20.0f, LensSelectAutoTriple, 10.0f}, {1.0f, LensSelectAutoDual, 1.0f},   {1.99f, LensSelectAutoDual, 1.9f},
+        {2.0f, LensSelectWide, 2.0f},         {4.4f, LensSelectAutoTriple, 2.2f},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(shownZoomFactor(c.device, c.select), c.shown) << c.device << " " << c.select;
+    }
+}
+
+TEST(LensAutoZoom, ShownTextRoundsTheSinglePrecisionFactor) {
+    struct Case {
+        float device;
+        int select;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2.19f, LensSelectAutoTriple, "1.0x"},  // 1.05 as a float is just below 1.05
+        {2.12f, LensSelectAutoDualWide, "1.0x"}, {2.3f, LensSelectAutoTriple, "1.1x"},
+        {1.0f, LensSelectAutoTriple, "0.5x"},   {4.4f, LensSelectAutoTriple, "2.2x"},
+        {19.99f, LensSelectAutoTriple, "9.9x"}, {20.0f, LensSelectAutoTriple, "10x"},
+        {2.19f, LensSelectAutoDual, "2.1x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(autoFactorText(shownZoomFactor(c.device, c.select)), c.text) << c.device << " " << c.select;
     }
 }
 

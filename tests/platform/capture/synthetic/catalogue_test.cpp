@@ -26,6 +26,11 @@ TEST_F(CatalogueTest, DiscoveryFindsEachCataloguesDevicesByTypeAndPosition) {
           {DeviceType::BuiltInTelephotoCamera, Position::Back},
           {DeviceType::BuiltInWideAngleCamera, Position::Front}}},
         {"single", {{DeviceType::BuiltInWideAngleCamera, Position::Back}, {DeviceType::BuiltInWideAngleCamera, Position::Front}}},
+        {"dual",
+         {{DeviceType::BuiltInDualCamera, Position::Back},
+          {DeviceType::BuiltInWideAngleCamera, Position::Back},
+          {DeviceType::BuiltInTelephotoCamera, Position::Back},
+          {DeviceType::BuiltInWideAngleCamera, Position::Front}}},
         {"dual-wide",
          {{DeviceType::BuiltInDualWideCamera, Position::Back},
           {DeviceType::BuiltInWideAngleCamera, Position::Back},
@@ -123,7 +128,7 @@ TEST_F(CatalogueTest, EveryResolutionRowCanMatchSomeCatalogue) {
         {1280, 960, 30, 240, Position::Front},
     };
     std::vector<std::unique_ptr<SyntheticCameraSystem>> systems;
-    for (const char* name : {"triple", "single", "dual-wide"}) systems.push_back(load(name));
+    for (const char* name : {"triple", "single", "dual", "dual-wide"}) systems.push_back(load(name));
     for (const auto& r : rows) {
         bool found = false;
         for (const auto& s : systems)
@@ -137,7 +142,7 @@ TEST_F(CatalogueTest, SomeBackCameraNeedsTheFourThreeFallback) {
     // No exact 4032 x 3024, but a 4:3 4:2:0 format at least 3500 wide topping out within 20..240,
     // and a 4:2:0 format last in the list.
     std::vector<std::string> found;
-    for (const char* name : {"triple", "single", "dual-wide"}) {
+    for (const char* name : {"triple", "single", "dual", "dual-wide"}) {
         auto s = load(name);
         for (const auto& d : s->devices()) {
             if (d->position() != Position::Back) continue;
