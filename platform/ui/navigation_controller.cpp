@@ -34,6 +34,10 @@ void NavigationController::loadView() {
     backButton_->addAction(ControlEvent::TouchUpInside, [weak](Control&) {
         if (auto self = std::dynamic_pointer_cast<NavigationController>(weak.lock())) self->pop(true);
     });
+    // A hairline under the bar parts it from the content.
+    barLine_ = std::make_shared<View>();
+    barLine_->setBackgroundColor(Color::white(0.75));
+    bar_->addSubview(barLine_);
     bar_->addSubview(titleLabel_);
     bar_->addSubview(backButton_);
     v->addSubview(bar_);
@@ -72,6 +76,7 @@ void NavigationController::updateBar() {
     bar_->setHidden(barHidden_);
     const double y = barTopInset();
     bar_->setFrame({0, 0, w, y + kBarHeight});
+    barLine_->setFrame({0, y + kBarHeight - 0.5, w, 0.5});
     titleLabel_->setFrame({80, y, std::max(0.0, w - 160), kBarHeight});
     auto top = topViewController();
     titleLabel_->setText(top ? top->title : "");
@@ -84,7 +89,7 @@ void NavigationController::updateBar() {
     backButton_->setFrame({4, y, 90, kBarHeight});
     // Items of the controller in front replace those of the one before.
     for (auto& sub : std::vector(bar_->subviews()))
-        if (sub != titleLabel_ && sub != backButton_) sub->removeFromSuperview();
+        if (sub != titleLabel_ && sub != backButton_ && sub != barLine_) sub->removeFromSuperview();
     if (top && top->navigationItem.leftView) {
         auto& l = top->navigationItem.leftView;
         const Size s = l->bounds().size;

@@ -53,6 +53,7 @@ private:
 
     std::vector<std::shared_ptr<ViewController>> stack_;
     std::shared_ptr<View> bar_;
+    std::shared_ptr<View> barLine_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<Button> backButton_;
     bool barHidden_ = false;
