@@ -7,7 +7,8 @@
 
 namespace app {
 
-// The controller the window shows first: the camera screen, on the given services.
+// The controller the window shows first: the camera screen, on the given services, with the
+// settings screen and the tutorial it presents.
 std::shared_ptr<ui::ViewController> makeRootViewController(camera::CameraServices services);
 
 }  // namespace app

@@ -16,6 +16,7 @@
 #include "app/shared/LaunchMode.h"
 #include "app/shared/Localization.h"
 #include "app/shared/ResourceFiles.h"
+#include "app/shared/safeArea.h"
 #include "platform/capture/audio_session.h"
 #include "platform/capture/camera_factory.h"
 #include "platform/capture/camera_system.h"
@@ -130,6 +131,8 @@ int run(const app::CommandLine& options) {
     // Location fixes come from the script (or nowhere); the screens' location services hold on to it.
     sensors::LocationSystem locationSystem(loop);
     ui::Window window(profile->screenSize, options.scale);
+    // The status bar is taller on notched screens, where it flanks the notch.
+    window.setStatusBarHeight(safeArea::isNotchedScreen(profile->screenSize) ? 44 : 20);
 
     // Headless runs never touch the desktop's volume: they keep the in-application model.
     const std::shared_ptr<media::OutputVolume> outputVolume =

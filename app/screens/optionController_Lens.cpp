@@ -13,7 +13,8 @@ namespace screens {
 void optionController::showNotice(const std::string& messageKey) {
     ui::Alert alert("", app::localized(messageKey));
     alert.addAction({app::localized("_OK"), ui::AlertActionStyle::Default, nullptr});
-    presentAlert(std::move(alert));
+    // Notices answer taps on this screen, so it is in a window; off screen there is nobody to tell.
+    static_cast<void>(presentAlert(std::move(alert)));
 }
 
 void optionController::subLensSelectIPhone15ProMsg() { showNotice("Lens_Select_NotMsg"); }

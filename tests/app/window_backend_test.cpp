@@ -44,8 +44,11 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     {
         std::ofstream(script) << "wait 1.0\nscreenshot " << (dir / "window.png").string() << "\nquit\n";
     }
-    // Each run gets a fresh home: the first run marks the first-run page as seen.
-    const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en"};
+    // Each run gets a fresh home: the first run marks the first-run page as seen. On a phone
+    // without a notch the first-run page hides the status bar, whose clock differs between a
+    // window (real time) and a headless run (virtual time).
+    const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en",
+                                             "--device", "plain-phone"};
     // The display stack (D-Bus, X11 and GL drivers loaded by SDL) keeps allocations of its own to
     // the end; under the leak checker only the headless run, which is all our code, is checked.
     std::vector<std::string> windowed = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",

@@ -29,6 +29,9 @@ namespace sys {
 class Application;
 class UrlOpener;
 }  // namespace sys
+namespace ui {
+class ViewController;
+}
 namespace sensors {
 class MotionSystem;
 }
@@ -70,6 +73,11 @@ struct CameraServices {
     std::function<void(const std::vector<ShortcutItem>&)> setShortcutItems{};
     // The library browser; the camera screen shows a placeholder screen when empty.
     std::function<std::shared_ptr<CameraRollScreen>()> makeCameraRollController{};
+    // The settings screen, given whether the device is a 15 Pro model and whether the review
+    // row is allowed; the camera screen shows a placeholder screen when empty.
+    std::function<std::shared_ptr<ui::ViewController>(bool iPhone15Pro, bool reviewSwitch)> makeOptionNaviController{};
+    // The first-run tutorial; a placeholder screen when empty.
+    std::function<std::shared_ptr<ui::ViewController>()> makeTutorialPageController{};
     // Free space in GiB; the shared utility when empty.
     std::function<double()> freeDiskGiB{};
     // The motion sensors (device motion for the focus lock); none when empty.

@@ -80,6 +80,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
     bool prefersStatusBarHidden() const override;
+    // Light text over the dark preview, where the status bar shows.
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Light; }
     // All edges while recording, none otherwise.
     bool preferredScreenEdgesDeferringSystemGestures() const;
     void timerOrient();

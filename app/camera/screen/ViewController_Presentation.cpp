@@ -81,8 +81,10 @@ void ViewController::subLockWidgetMsg() {
 void ViewController::actBtnSetting() {
     setup.i_Proc = ScreenProcSetting;
     subCaptureStop();
-    // The settings screen proper is not part of this program yet.
-    auto settings = std::make_shared<PlaceholderScreen>("settingsPlaceholder", "Settings");
+    std::shared_ptr<ui::ViewController> settings;
+    if (services_.makeOptionNaviController)
+        settings = services_.makeOptionNaviController(capture.b_iPhone15ProFlg, subRemoteConfigGet_RWriteSwich());
+    if (!settings) settings = std::make_shared<PlaceholderScreen>("settingsPlaceholder", "Settings");
     settings->modalTransition = ui::ModalTransition::CrossDissolve;
     present(settings, true);
     subSleepBlackViewStart(0.3);
@@ -93,8 +95,9 @@ void ViewController::subTutorialInit1Disp() {
     if (!SettingFile::getTutorial1()) return;
     SettingFile::setTutorial1(false);
     setup.i_Proc = ScreenProcTutorial;
-    // The tutorial pages are not part of this program yet.
-    auto tutorial = std::make_shared<PlaceholderScreen>("tutorialPlaceholder", "Tutorial");
+    std::shared_ptr<ui::ViewController> tutorial;
+    if (services_.makeTutorialPageController) tutorial = services_.makeTutorialPageController();
+    if (!tutorial) tutorial = std::make_shared<PlaceholderScreen>("tutorialPlaceholder", "Tutorial");
     presentation.uiTutorialCont = tutorial;
     present(tutorial, true);
 }

@@ -6,9 +6,9 @@
 
 namespace camera {
 
-// Stands in for a screen this program does not have yet (the settings screen, the tutorial): a
-// black page with its name and a close button ("placeholderClose") that dismisses it, so that the
-// camera screen's presentations and its hand-back run as they will with the real screen.
+// Stands in for the settings screen or the tutorial when the camera screen runs without them (its
+// services give no factory, as in its own tests): a black page with its name and a close button
+// ("placeholderClose") that dismisses it, so that the presentations and the hand-back still run.
 class PlaceholderScreen : public ui::ViewController {
 public:
     // `identifier` names the page's view ("settingsPlaceholder"); `title` is shown on it.

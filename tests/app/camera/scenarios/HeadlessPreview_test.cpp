@@ -54,12 +54,16 @@ protected:
 
 TEST_F(HeadlessPreviewTest, ScreenshotShowsTheMovingPreview) {
     ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
-    // The first-run tutorial is in front at a first launch: close it first.
+    // The first-run tutorial is in front at a first launch: swipe to its last page and start.
     const fs::path script = home_ / "preview.txt";
     const fs::path first = home_ / "first.png";
     const fs::path second = home_ / "second.png";
     std::ofstream(script) << "wait 1\n"
-                             "tap-view placeholderClose\n"
+                             "drag 300 300 40 300 0.3\n"
+                             "wait 0.5\n"
+                             "drag 300 300 40 300 0.3\n"
+                             "wait 0.5\n"
+                             "tap-view uiButtonClose\n"
                              "wait 1\n"
                              "screenshot " << first.string() << "\n"
                              "wait 0.5\n"
