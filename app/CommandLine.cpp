@@ -117,6 +117,7 @@ const std::map<std::string_view, bool CommandLine::*>& flagOptions() {
     static const std::map<std::string_view, bool CommandLine::*> flags = {
         {"--headless", &CommandLine::headless},
         {"--print-tree", &CommandLine::printTree},
+        {"--reset-permissions", &CommandLine::resetPermissions},
         {"--help", &CommandLine::help},
         {"--version", &CommandLine::version},
     };
@@ -183,6 +184,7 @@ Options:
   --quick-action ITEM_N
                       start as from a quick action: ITEM_1 front camera photo,
                       ITEM_2 back camera video, ITEM_3 back camera photo
+  --reset-permissions forget the answers given to the permission questions
   --help              show this text
   --version           print the version
 
@@ -199,8 +201,9 @@ Script commands (one a line, '#' starts a comment):
   location off              location becomes unavailable
   app resign|background|foreground|active
                             change the application state
-  permission camera|microphone|photos|location grant|deny
-                            the answer given when the application asks
+  permission camera|microphone|photos|location grant|deny|reset
+                            the answer given when the application asks (headless),
+                            or the answer forgotten so that the next request asks again
   alert N                   press button N (from 0) of the alert in front
   screenshot FILE           write the screen as a PNG
   quit                      end the run

@@ -19,6 +19,7 @@ struct CommandLine {
     std::string lang;                           // "en" or "ja"; from the environment when empty
     bool printTree = false;
     std::optional<std::string> quickAction;     // "ITEM_1", "ITEM_2" or "ITEM_3"
+    bool resetPermissions = false;              // forget every permission answer before starting
     bool help = false;
     bool version = false;
 };

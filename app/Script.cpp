@@ -150,10 +150,10 @@ const std::map<std::string_view, Parser>& parsers() {
                  {"photos", script::Service::Photos},
                  {"location", script::Service::Location}};
              auto it = a.size() == 2 ? services.find(a[0]) : services.end();
-             if (it == services.end() || (a[1] != "grant" && a[1] != "deny")) {
-                 return fail("expected: permission camera|microphone|photos|location grant|deny");
+             if (it == services.end() || (a[1] != "grant" && a[1] != "deny" && a[1] != "reset")) {
+                 return fail("expected: permission camera|microphone|photos|location grant|deny|reset");
              }
-             return ok(script::Permission{it->second, a[1] == "grant"});
+             return ok(script::Permission{it->second, a[1] == "grant", a[1] == "reset"});
          }},
         {"alert",
          [](const Args& a) {

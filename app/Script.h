@@ -24,7 +24,7 @@ struct LocationOff {};
 enum class AppState { Resign, Background, Foreground, Active };
 struct App { AppState state; };
 enum class Service { Camera, Microphone, Photos, Location };
-struct Permission { Service service; bool grant; };
+struct Permission { Service service; bool grant; bool reset = false; };
 struct PressAlert { std::size_t button; };
 struct Screenshot { std::string file; };
 struct Quit {};

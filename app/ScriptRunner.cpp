@@ -157,6 +157,11 @@ std::string ScriptRunner::execute(const ScriptCommand& command, bool& quit) {
                 return {};
             },
             [&](const script::Permission& c) -> std::string {
+                if (c.reset) {
+                    if (!hooks_.permissionReset) return missingHook("permission reset");
+                    hooks_.permissionReset(c.service);
+                    return {};
+                }
                 if (!hooks_.permission) return missingHook("permission");
                 hooks_.permission(c.service, c.grant);
                 return {};

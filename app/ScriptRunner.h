@@ -20,6 +20,7 @@ struct ScriptHooks {
     std::function<void()> locationOff;
     std::function<void(script::AppState)> appState;
     std::function<void(script::Service, bool grant)> permission;
+    std::function<void(script::Service)> permissionReset;
 };
 
 struct ScriptResult {

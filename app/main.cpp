@@ -1,14 +1,17 @@
 // TarvoCameraHD: the camera application. See --help for the options and the script commands.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/PermissionPrompt.h"
 #include "app/RootController.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
+#include "app/UserPermissions.h"
 #include "app/camera/screen/CameraServices.h"
 #include "app/camera/screen/GpsLocationService.h"
 #include "app/shared/AppDelegate.h"
@@ -31,6 +34,7 @@
 #include "platform/sensors/motion_system.h"
 #include "platform/system/application.h"
 #include "platform/system/device_profile.h"
+#include "platform/system/permission_store.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
 #include "platform/system/url_opener.h"
@@ -50,12 +54,14 @@ void changeState(sys::Application& application, app::script::AppState state) {
     }
 }
 
-// What the user answers when asked, and, once asked, a change made later in the system settings.
-void setPermission(capture::CameraSystem& cameras, capture::MediaType type, bool grant) {
-    cameras.setAnswerWhenAsked(type, grant);
-    if (cameras.authorizationStatus(type) != capture::Authorization::NotDetermined) {
-        cameras.setAuthorizationStatus(type, grant ? capture::Authorization::Authorized : capture::Authorization::Denied);
+sys::Permission permissionOf(app::script::Service service) {
+    switch (service) {
+        case app::script::Service::Camera: return sys::Permission::Camera;
+        case app::script::Service::Microphone: return sys::Permission::Microphone;
+        case app::script::Service::Photos: return sys::Permission::Photos;
+        case app::script::Service::Location: return sys::Permission::Location;
     }
+    return sys::Permission::Camera;
 }
 
 app::script::AppState fromBackend(ui::AppStateChange change) {
@@ -162,6 +168,21 @@ int run(const app::CommandLine& options) {
         }
     }
 
+    // The answers the user gave are kept per home; a first request asks in the window.
+    sys::PermissionStore permissionStore(box.preferences);
+    if (options.resetPermissions && !permissionStore.forgetAll()) {
+        std::fprintf(stderr, "TarvoCameraHD: cannot forget the permission answers in %s\n",
+                     permissionStore.filePath().c_str());
+    }
+    app::UserPermissions::Prompt prompt;
+    if (!options.headless) {
+        prompt = [&window](sys::Permission permission, std::function<void(bool)> answer) {
+            app::showPermissionPrompt(window.alerts(), permission, std::move(answer));
+        };
+    }
+    app::UserPermissions permissions(loop, permissionStore, {*cameras, photoLibrary.get(), locationSystem},
+                                     std::move(prompt));
+
     // At launch the delegate starts the analytics log and the remote switches, the services'
     // common core.
     application.setDelegate(std::make_shared<AppDelegate>(application, [&loop] { AppServices::configure(loop); }));
@@ -190,6 +211,8 @@ int run(const app::CommandLine& options) {
     root->loadViewIfNeeded();
     if (options.quickAction) application.handleShortcutItem(*options.quickAction);
     window.setRootViewController(root);
+    // Headless runs are answered by their script when the screens ask; the window asks up front.
+    if (!options.headless) permissions.askForCaptureDevices();
     loop.runPending();
 
     int exitCode = 0;
@@ -206,15 +229,11 @@ int run(const app::CommandLine& options) {
                 locationSystem.setFixedPosition({latitude, longitude, altitude, 5.0});
             };
             hooks.locationOff = [&locationSystem] { locationSystem.setNoSource(); };
-            hooks.permission = [&cameras, &locationSystem, &photoLibrary](app::script::Service service, bool grant) {
-                if (service == app::script::Service::Camera) setPermission(*cameras, capture::MediaType::Video, grant);
-                if (service == app::script::Service::Microphone) setPermission(*cameras, capture::MediaType::Audio, grant);
-                if (service == app::script::Service::Location) locationSystem.setPermission(grant);
-                if (service == app::script::Service::Photos && photoLibrary) {
-                    const auto status = grant ? photos::AuthorizationStatus::Authorized : photos::AuthorizationStatus::Denied;
-                    photoLibrary->setAuthorizationAnswer(status);
-                    photoLibrary->setAuthorizationStatusIfDetermined(status);
-                }
+            hooks.permission = [&permissions](app::script::Service service, bool grant) {
+                permissions.scriptAnswer(permissionOf(service), grant);
+            };
+            hooks.permissionReset = [&permissions](app::script::Service service) {
+                permissions.forget(permissionOf(service));
             };
             result = app::ScriptRunner(*backend, std::move(hooks)).run(script);
         }

@@ -49,6 +49,8 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
     mutable std::mutex stateMutex;
     AuthorizationStatus status;
     AuthorizationStatus answer;
+    sys::PermissionAsk ask;
+    sys::PendingQuestion question;
     int failCount = 0;
     int holdCount = 0;
     bool closed = false;
@@ -276,15 +278,52 @@ AuthorizationStatus Library::authorizationStatus() const {
 }
 
 void Library::requestAuthorization(std::function<void(AuthorizationStatus)> handler) {
-    impl_->queue.async([impl = impl_, handler = std::move(handler)] {
+    impl_->queue.async([impl = impl_, handler = std::move(handler)]() mutable {
         AuthorizationStatus s;
+        sys::PermissionAsk ask;
         {
             std::lock_guard lock(impl->stateMutex);
-            if (impl->status == AuthorizationStatus::NotDetermined) impl->status = impl->answer;
+            if (impl->status == AuthorizationStatus::NotDetermined) {
+                if (impl->ask) {
+                    ask = impl->ask;
+                } else {
+                    impl->status = impl->answer;
+                }
+            }
             s = impl->status;
         }
-        if (handler) handler(s);
+        if (!ask) {
+            if (handler) handler(s);
+            return;
+        }
+        // Weak: the question is the library's own, and the answer comes back through the queue.
+        std::weak_ptr<Impl> weak = impl;
+        impl->question.ask(ask, [weak, handler = std::move(handler)](bool granted) {
+            auto impl = weak.lock();
+            if (!impl) return;
+            impl->queue.async([impl, handler, granted] {
+                AuthorizationStatus s;
+                {
+                    std::lock_guard lock(impl->stateMutex);
+                    if (impl->status == AuthorizationStatus::NotDetermined) {
+                        impl->status = granted ? AuthorizationStatus::Authorized : AuthorizationStatus::Denied;
+                    }
+                    s = impl->status;
+                }
+                if (handler) handler(s);
+            });
+        });
     });
+}
+
+void Library::setAuthorizationAsk(sys::PermissionAsk ask) {
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->ask = std::move(ask);
+}
+
+void Library::setAuthorizationStatus(AuthorizationStatus status) {
+    std::lock_guard lock(impl_->stateMutex);
+    impl_->status = status;
 }
 
 void Library::setAuthorizationAnswer(AuthorizationStatus answer) {

@@ -17,6 +17,7 @@
 #include "platform/photos/fetch.h"
 #include "platform/photos/library_change.h"
 #include "platform/photos/types.h"
+#include "platform/system/permission.h"
 
 namespace photos {
 
@@ -66,6 +67,11 @@ public:
     // Asks the user when the status is not determined yet; the handler gets the resulting status.
     void requestAuthorization(std::function<void(AuthorizationStatus)> handler);
     void setAuthorizationAnswer(AuthorizationStatus answer);
+    // Who puts the question to the user; without one the answer set above is given at once. The
+    // handler still runs on the library's queue.
+    void setAuthorizationAsk(sys::PermissionAsk ask);
+    // The status as the user set it, whether asked before or not (NotDetermined: asked again).
+    void setAuthorizationStatus(AuthorizationStatus status);
     // A change the user makes later in the system settings; no effect before the first question.
     void setAuthorizationStatusIfDetermined(AuthorizationStatus status);
 

@@ -8,7 +8,9 @@
 
 #include "platform/core/run_loop.h"
 #include "platform/sensors/location_manager.h"
+#include "platform/sensors/location_provider.h"
 #include "platform/sensors/location_types.h"
+#include "platform/system/permission.h"
 
 namespace sensors::detail {
 
@@ -20,10 +22,17 @@ struct LocationHub : std::enable_shared_from_this<LocationHub> {
     core::RunLoop& loop;
     AuthorizationStatus status = AuthorizationStatus::NotDetermined;
     bool answer = true;
+    sys::PermissionAsk ask;
+    sys::PendingQuestion question;
     std::optional<Position> position;
     std::vector<core::DelayedTask> scriptSteps;
     core::Timer heartbeat;
     std::vector<std::weak_ptr<ManagerState>> managers;
+    std::unique_ptr<LocationProvider> provider;
+    bool providerRunning = false;
+    ProviderRequest providerRequest;
+    // Counts the provider's stops: a report posted before a stop is dropped after it.
+    unsigned providerRun = 0;
 
     void add(const std::shared_ptr<ManagerState>& manager);
     void requestWhenInUse();
@@ -32,6 +41,14 @@ struct LocationHub : std::enable_shared_from_this<LocationHub> {
     void loseFix();
     // Runs the repeating report only while there is a position and someone to report it to.
     void updateHeartbeat();
+    // Runs the live provider only while someone is updating with permission, with the most
+    // demanding of their requests.
+    void updateProvider();
+    void updateSources() {
+        updateHeartbeat();
+        updateProvider();
+    }
+    ProviderSink providerSink();
     // The current position as a fix taken now (minus an age), for every updating manager.
     void offerToAll(double ageSeconds);
     Location fixNow(const Position& p, double ageSeconds) const;

@@ -54,7 +54,7 @@ LocationManager::~LocationManager() {
     state_->delegate = {};
     auto hub = state_->hub;
     state_.reset();
-    hub->updateHeartbeat();
+    hub->updateSources();
 }
 
 void LocationManager::setDelegate(LocationDelegate delegate) { state_->delegate = std::move(delegate); }
@@ -74,22 +74,28 @@ void LocationManager::startUpdatingLocation() {
         return;
     }
     if (hub.position && isAuthorized(status)) state_->postOffer(hub.fixNow(*hub.position, 0.0));
-    hub.updateHeartbeat();
+    hub.updateSources();
 }
 
 void LocationManager::stopUpdatingLocation() {
     if (!state_->updating) return;
     state_->updating = false;
-    state_->hub->updateHeartbeat();
+    state_->hub->updateSources();
 }
 
 bool LocationManager::isUpdating() const { return state_->updating; }
 
-void LocationManager::setDesiredAccuracy(double metres) { state_->desiredAccuracy = metres; }
+void LocationManager::setDesiredAccuracy(double metres) {
+    state_->desiredAccuracy = metres;
+    state_->hub->updateProvider();
+}
 
 double LocationManager::desiredAccuracy() const { return state_->desiredAccuracy; }
 
-void LocationManager::setDistanceFilter(double metres) { state_->distanceFilter = metres; }
+void LocationManager::setDistanceFilter(double metres) {
+    state_->distanceFilter = metres;
+    state_->hub->updateProvider();
+}
 
 double LocationManager::distanceFilter() const { return state_->distanceFilter; }
 

@@ -24,6 +24,15 @@ std::vector<std::shared_ptr<ManagerState>> LocationHub::liveManagers() {
 
 void LocationHub::requestWhenInUse() {
     if (status != AuthorizationStatus::NotDetermined) return;
+    if (ask) {
+        std::weak_ptr<LocationHub> weak = weak_from_this();
+        question.ask(ask, [weak](bool granted) {
+            auto hub = weak.lock();
+            if (!hub || hub->status != AuthorizationStatus::NotDetermined) return;
+            hub->changeStatus(granted ? AuthorizationStatus::AuthorizedWhenInUse : AuthorizationStatus::Denied);
+        });
+        return;
+    }
     changeStatus(answer ? AuthorizationStatus::AuthorizedWhenInUse : AuthorizationStatus::Denied);
 }
 
@@ -31,7 +40,7 @@ void LocationHub::changeStatus(AuthorizationStatus s) {
     if (s == status) return;
     status = s;
     for (const auto& m : liveManagers()) m->postAuthorizationChange();
-    updateHeartbeat();
+    updateSources();
     if (isAuthorized(s)) offerToAll(0.0);
 }
 
@@ -79,11 +88,72 @@ void LocationHub::updateHeartbeat() {
     });
 }
 
+void LocationHub::updateProvider() {
+    if (!provider) return;
+    ProviderRequest request;
+    bool wanted = false;
+    if (isAuthorized(status)) {
+        for (const auto& m : liveManagers()) {
+            if (!m->updating) continue;
+            // Negative values mean "best" and "every fix": they win over any number.
+            auto tighter = [&](double mine, double& theirs) {
+                if (!wanted || mine < 0.0 || (theirs >= 0.0 && mine < theirs)) theirs = mine;
+            };
+            tighter(m->desiredAccuracy, request.desiredAccuracy);
+            tighter(m->distanceFilter, request.distanceFilter);
+            wanted = true;
+        }
+    }
+    if (!wanted) {
+        if (providerRunning) {
+            providerRunning = false;
+            ++providerRun;
+            provider->stop();
+        }
+        return;
+    }
+    if (providerRunning && request == providerRequest) return;
+    providerRunning = true;
+    providerRequest = request;
+    provider->start(request, providerSink());
+}
+
+ProviderSink LocationHub::providerSink() {
+    std::weak_ptr<LocationHub> weak = weak_from_this();
+    const unsigned run = providerRun;
+    auto current = [weak, run]() -> std::shared_ptr<LocationHub> {
+        auto hub = weak.lock();
+        return hub && hub->providerRunning && hub->providerRun == run ? hub : nullptr;
+    };
+    ProviderSink sink;
+    sink.fix = [weak, current](const Location& fix) {
+        if (auto hub = weak.lock()) {
+            hub->loop.post([current, fix] {
+                if (auto h = current()) {
+                    for (const auto& m : h->liveManagers()) m->offer(fix);
+                }
+            });
+        }
+    };
+    sink.failure = [weak, current](const LocationError& error) {
+        if (auto hub = weak.lock()) {
+            hub->loop.post([current, error] {
+                if (auto h = current()) {
+                    for (const auto& m : h->liveManagers()) m->postFailure(error);
+                }
+            });
+        }
+    };
+    return sink;
+}
+
 }  // namespace detail
 
 LocationSystem::LocationSystem(core::RunLoop& loop) : hub_(std::make_shared<detail::LocationHub>(loop)) {}
 
 LocationSystem::~LocationSystem() {
+    if (hub_->provider && hub_->providerRunning) hub_->provider->stop();
+    hub_->provider.reset();
     hub_->scriptSteps.clear();
     hub_->heartbeat.invalidate();
 }
@@ -95,6 +165,8 @@ AuthorizationStatus LocationSystem::authorizationStatus() const { return hub_->s
 void LocationSystem::setRequestAnswer(bool grant) { hub_->answer = grant; }
 
 bool LocationSystem::requestAnswer() const { return hub_->answer; }
+
+void LocationSystem::setAsk(sys::PermissionAsk ask) { hub_->ask = std::move(ask); }
 
 void LocationSystem::setAuthorizationStatus(AuthorizationStatus status) { hub_->changeStatus(status); }
 
@@ -120,6 +192,16 @@ void LocationSystem::setScriptedPositions(std::vector<TimedPosition> steps) {
         }));
     }
 }
+
+void LocationSystem::setProvider(std::unique_ptr<LocationProvider> provider) {
+    if (hub_->provider && hub_->providerRunning) hub_->provider->stop();
+    hub_->providerRunning = false;
+    ++hub_->providerRun;
+    hub_->provider = std::move(provider);
+    hub_->updateProvider();
+}
+
+bool LocationSystem::hasProvider() const { return hub_->provider != nullptr; }
 
 void LocationSystem::setNoSource() { hub_->loseFix(); }
 

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/core/run_loop.h"
+#include "platform/sensors/location_provider.h"
 #include "platform/sensors/location_types.h"
+#include "platform/system/permission.h"
 
 namespace sensors {
 
@@ -42,6 +44,8 @@ public:
     // The answer the user gives when the application first asks (default: grant).
     void setRequestAnswer(bool grant);
     bool requestAnswer() const;
+    // Who puts the question to the user; without one the answer above is given at once.
+    void setAsk(sys::PermissionAsk ask);
     // The user changes the permission in the system settings; every manager is told.
     void setAuthorizationStatus(AuthorizationStatus status);
     // The user's say: the answer when asked and, once the question was answered, a change made
@@ -53,6 +57,10 @@ public:
     void setScriptedPositions(std::vector<TimedPosition> steps);
     // No fix can be had: updating managers get a LocationUnknown failure.
     void setNoSource();
+    // A live provider (the machine's location service) besides the fixed or scripted source: its
+    // fixes go to the updating managers as they come, with their own timestamps.
+    void setProvider(std::unique_ptr<LocationProvider> provider);
+    bool hasProvider() const;
     std::optional<Position> currentPosition() const;
 
     const std::shared_ptr<detail::LocationHub>& hub() const { return hub_; }

@@ -19,13 +19,14 @@ TEST(CommandLineTest, DefaultsWithoutArguments) {
     EXPECT_FALSE(r.options.script.has_value());
     EXPECT_EQ(r.options.scale, 1.0);
     EXPECT_EQ(r.options.lang, "");
-    EXPECT_FALSE(r.options.printTree || r.options.help || r.options.version);
+    EXPECT_FALSE(r.options.printTree || r.options.help || r.options.version || r.options.resetPermissions);
     EXPECT_FALSE(r.options.quickAction.has_value());
 }
 
 TEST(CommandLineTest, EveryOptionIsUnderstood) {
     auto r = parse({"--home", "/tmp/h", "--device", "small-phone", "--camera", "v4l2:/dev/video2", "--headless",
-                    "--script", "run.txt", "--scale=2.5", "--lang", "ja", "--print-tree", "--help", "--version"});
+                    "--script", "run.txt", "--scale=2.5", "--lang", "ja", "--print-tree", "--help", "--version",
+                    "--reset-permissions"});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(r.options.home, std::filesystem::path("/tmp/h"));
     EXPECT_EQ(r.options.device, "small-phone");
@@ -37,6 +38,7 @@ TEST(CommandLineTest, EveryOptionIsUnderstood) {
     EXPECT_TRUE(r.options.printTree);
     EXPECT_TRUE(r.options.help);
     EXPECT_TRUE(r.options.version);
+    EXPECT_TRUE(r.options.resetPermissions);
 }
 
 TEST(CommandLineTest, MistakesAreErrors) {
@@ -85,10 +87,10 @@ TEST(CommandLineTest, UnknownOptionIsNamedInTheMessage) {
 TEST(CommandLineTest, HelpListsEveryOptionAndScriptCommand) {
     const std::string help = app::usageText();
     for (const char* word : {"--home", "--device", "--camera", "--headless", "--script", "--scale", "--lang",
-                             "--print-tree", "--quick-action", "--help", "--version", "wait S", "tap X Y", "tap-view ID", "hold ID S",
+                             "--print-tree", "--quick-action", "--reset-permissions", "--help", "--version", "wait S", "tap X Y", "tap-view ID", "hold ID S",
                              "pinch SCALE", "drag X1 Y1 X2 Y2 [S]", "volume up|down", "orientation N", "location LAT LON ALT",
                              "location off", "app resign|background|foreground|active", "permission camera",
-                             "alert N", "screenshot FILE", "quit"}) {
+                             "grant|deny|reset", "alert N", "screenshot FILE", "quit"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }

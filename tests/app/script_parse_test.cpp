@@ -47,6 +47,10 @@ quit
     EXPECT_EQ(p.service, script::Service::Camera);
     EXPECT_FALSE(p.grant);
     EXPECT_TRUE(std::get<script::Permission>(s.lines[15].command).grant);
+    EXPECT_FALSE(p.reset);
+    const Script reset = parseScript("permission location reset\n");
+    ASSERT_TRUE(reset.ok()) << reset.error;
+    EXPECT_TRUE(std::get<script::Permission>(reset.lines[0].command).reset);
     EXPECT_EQ(std::get<script::PressAlert>(s.lines[16].command).button, 1u);
     EXPECT_EQ(std::get<script::Screenshot>(s.lines[17].command).file, "out.png");
     EXPECT_TRUE(std::holds_alternative<script::Quit>(s.lines[18].command));

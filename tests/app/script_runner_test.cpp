@@ -178,17 +178,20 @@ TEST_F(ScriptRunnerTest, HooksReceiveTheirCommands) {
     hooks.permission = [&](script::Service s, bool g) {
         calls.push_back(std::string("permission ") + serviceName(s) + (g ? " grant" : " deny"));
     };
-    auto r = run("volume up\norientation 3\nlocation 35 139 40\nlocation off\napp background\npermission photos deny\n",
+    hooks.permissionReset = [&](script::Service s) { calls.push_back(std::string("permission ") + serviceName(s) + " reset"); };
+    auto r = run("volume up\norientation 3\nlocation 35 139 40\nlocation off\napp background\npermission photos deny\n"
+                 "permission location reset\n",
                  hooks);
     EXPECT_EQ(r.exitCode, 0) << r.message;
     const std::vector<std::string> expected = {"volume up",    "orientation 3",   "location 35 139 40",
-                                               "location off", "app background", "permission photos deny"};
+                                               "location off", "app background", "permission photos deny",
+                                               "permission location reset"};
     EXPECT_EQ(calls, expected);
 }
 
 TEST_F(ScriptRunnerTest, MissingHookIsAnErrorNotASilentSuccess) {
     for (const char* text : {"volume up\n", "orientation 1\n", "location 1 2 3\n", "location off\n", "app resign\n",
-                             "permission camera grant\n"}) {
+                             "permission camera grant\n", "permission camera reset\n"}) {
         auto r = run(text);
         EXPECT_EQ(r.exitCode, 1) << text;
         EXPECT_NE(r.message.find("not available"), std::string::npos) << r.message;

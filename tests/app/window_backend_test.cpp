@@ -55,6 +55,11 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
                                          "xvfb-run", "-a", "-s", "-screen 0 800x1000x24", app.string()};
     windowed.insert(windowed.end(), common.begin(), common.end());
     windowed.insert(windowed.end(), {"--home", (dir / "home-window").string()});
+    // The permission questions were answered at an earlier start, so no prompt covers the page
+    // (headless runs are answered by their script).
+    fs::create_directories(dir / "home-window" / "Library" / "Preferences");
+    std::ofstream(dir / "home-window" / "Library" / "Preferences" / "TarvoCameraHD.permissions.json")
+        << R"({"camera": "granted", "microphone": "granted", "photos": "granted"})";
     ASSERT_EQ(runProgram(windowed), 0);
 
     {
@@ -86,6 +91,36 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
         }
     }
     EXPECT_GT(bright, 100);
+    fs::remove_all(dir);
+}
+
+TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
+    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const fs::path dir = fs::temp_directory_path() / ("tarvo_window_ask_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    const fs::path script = dir / "run.script";
+    auto runWindow = [&](const std::string& text, bool reset) {
+        std::ofstream(script) << text;
+        std::vector<std::string> args = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+                                         "xvfb-run", "-a", "-s", "-screen 0 800x1000x24",
+                                         test_support::tarvoProgram().string(), "--script", script.string(),
+                                         "--lang", "en", "--home", (dir / "home").string()};
+        if (reset) args.push_back("--reset-permissions");
+        return runProgram(args);
+    };
+    // First start: the camera, the microphone and the photo library are asked for; allow all but
+    // the microphone.
+    const std::string answerAll = "wait 1.0\nalert 1\nwait 0.2\nalert 0\nwait 0.2\nalert 1\nwait 0.2\nquit\n";
+    ASSERT_EQ(runWindow(answerAll, false), 0);
+    std::ifstream stored(dir / "home" / "Library" / "Preferences" / "TarvoCameraHD.permissions.json");
+    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(R"("camera": "granted")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("microphone": "denied")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("photos": "granted")"), std::string::npos) << text;
+    // Second start: nothing is asked; the one alert is the one about recording without sound.
+    EXPECT_EQ(runWindow("wait 1.0\nalert 0\nwait 0.2\nalert 0\nquit\n", false), 1);
+    // After --reset-permissions the questions come again.
+    EXPECT_EQ(runWindow(answerAll, true), 0);
     fs::remove_all(dir);
 }
 

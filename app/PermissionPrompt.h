@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/system/permission.h"
+
+namespace ui {
+class AlertPresenter;
+}
+
+namespace app {
+
+// Asks the user in the window: an alert with "Don't Allow" (button 0) and "Allow" (button 1).
+void showPermissionPrompt(ui::AlertPresenter& alerts, sys::Permission permission,
+                          std::function<void(bool granted)> answer);
+
+}  // namespace app

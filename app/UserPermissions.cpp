@@ -1,0 +1,126 @@
+#include "app/UserPermissions.h"
+
+#include "platform/capture/camera_system.h"
+#include "platform/core/run_loop.h"
+#include "platform/photos/library.h"
+#include "platform/sensors/location_system.h"
+
+namespace app {
+
+namespace {
+
+capture::MediaType mediaType(sys::Permission permission) {
+    return permission == sys::Permission::Microphone ? capture::MediaType::Audio : capture::MediaType::Video;
+}
+
+}  // namespace
+
+UserPermissions::UserPermissions(core::RunLoop& loop, sys::PermissionStore& store, Services services, Prompt prompt)
+    : loop_(loop), store_(store), services_(services), prompt_(std::move(prompt)) {
+    for (sys::Permission p : sys::kAllPermissions) applyStatus(p, store_.answer(p));
+    // The photo library and the location service ask when the screens request them; the camera
+    // and the microphone through askForCaptureDevices.
+    if (services_.library) {
+        services_.library->setAuthorizationAsk(
+            [this](std::function<void(bool)> answer) { ask(sys::Permission::Photos, std::move(answer)); });
+    }
+    services_.location.setAsk(
+        [this](std::function<void(bool)> answer) { ask(sys::Permission::Location, std::move(answer)); });
+}
+
+UserPermissions::~UserPermissions() {
+    if (services_.library) services_.library->setAuthorizationAsk(nullptr);
+    services_.location.setAsk(nullptr);
+}
+
+void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> answer) {
+    // The photo library asks from its own queue: the question always goes through the loop.
+    std::weak_ptr<int> alive = alive_;
+    loop_.post([this, alive, permission, answer = std::move(answer)] {
+        if (alive.expired()) return;
+        auto remember = [this, alive, permission, answer](bool granted) {
+            if (alive.expired()) return;
+            store_.remember(permission, granted);
+            answer(granted);
+        };
+        if (prompt_) {
+            prompt_(permission, std::move(remember));
+            return;
+        }
+        const auto it = scripted_.find(permission);
+        remember(it == scripted_.end() || it->second);
+    });
+}
+
+void UserPermissions::askForCaptureDevices() {
+    for (sys::Permission p : {sys::Permission::Camera, sys::Permission::Microphone}) {
+        if (serviceAnswer(p)) continue;
+        ask(p, [this, p](bool granted) {
+            if (!serviceAnswer(p)) applyStatus(p, granted);
+        });
+    }
+}
+
+void UserPermissions::scriptAnswer(sys::Permission permission, bool grant) {
+    scripted_[permission] = grant;
+    if (permission == sys::Permission::Camera || permission == sys::Permission::Microphone) {
+        services_.cameras.setAnswerWhenAsked(mediaType(permission), grant);
+    }
+    if (!serviceAnswer(permission)) return;
+    applyStatus(permission, grant);
+    store_.remember(permission, grant);
+}
+
+void UserPermissions::forget(sys::Permission permission) {
+    store_.forget(permission);
+    applyStatus(permission, std::nullopt);
+}
+
+std::optional<bool> UserPermissions::serviceAnswer(sys::Permission permission) const {
+    switch (permission) {
+        case sys::Permission::Camera:
+        case sys::Permission::Microphone: {
+            const auto status = services_.cameras.authorizationStatus(mediaType(permission));
+            if (status == capture::Authorization::NotDetermined) return std::nullopt;
+            return status == capture::Authorization::Authorized;
+        }
+        case sys::Permission::Photos: {
+            if (!services_.library) return std::nullopt;
+            const auto status = services_.library->authorizationStatus();
+            if (status == photos::AuthorizationStatus::NotDetermined) return std::nullopt;
+            return photos::allowsAccess(status);
+        }
+        case sys::Permission::Location: {
+            const auto status = services_.location.authorizationStatus();
+            if (status == sensors::AuthorizationStatus::NotDetermined) return std::nullopt;
+            return sensors::isAuthorized(status);
+        }
+    }
+    return std::nullopt;
+}
+
+void UserPermissions::applyStatus(sys::Permission permission, std::optional<bool> granted) {
+    switch (permission) {
+        case sys::Permission::Camera:
+        case sys::Permission::Microphone:
+            services_.cameras.setAuthorizationStatus(
+                mediaType(permission), !granted  ? capture::Authorization::NotDetermined
+                                       : *granted ? capture::Authorization::Authorized
+                                                  : capture::Authorization::Denied);
+            break;
+        case sys::Permission::Photos:
+            if (services_.library) {
+                services_.library->setAuthorizationStatus(!granted  ? photos::AuthorizationStatus::NotDetermined
+                                                          : *granted ? photos::AuthorizationStatus::Authorized
+                                                                     : photos::AuthorizationStatus::Denied);
+            }
+            break;
+        case sys::Permission::Location:
+            services_.location.setAuthorizationStatus(!granted  ? sensors::AuthorizationStatus::NotDetermined
+                                                      : *granted ? sensors::AuthorizationStatus::AuthorizedWhenInUse
+                                                                 : sensors::AuthorizationStatus::Denied);
+            break;
+    }
+}
+
+}  // namespace app

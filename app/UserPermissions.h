@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/system/permission.h"
+#include "platform/system/permission_store.h"
+
+namespace capture {
+class CameraSystem;
+}
+namespace photos {
+class Library;
+}
+namespace sensors {
+class LocationSystem;
+}
+namespace core {
+class RunLoop;
+}
+
+namespace app {
+
+// The user's say on the camera, the microphone, the photo library and the location. Answers are
+// kept in the home's permission store, so a second start does not ask again. A first request is
+// put to `prompt` (the window's alert); without a prompt (headless) the script's answer is given,
+// grant unless it said otherwise.
+class UserPermissions {
+public:
+    using Prompt = std::function<void(sys::Permission, std::function<void(bool granted)> answer)>;
+
+    struct Services {
+        capture::CameraSystem& cameras;
+        photos::Library* library;  // null when the library could not be opened
+        sensors::LocationSystem& location;
+    };
+
+    // Puts the stored answers into the services and routes their questions through here.
+    UserPermissions(core::RunLoop& loop, sys::PermissionStore& store, Services services, Prompt prompt);
+    // The services' questions stop coming here; an answer still open reaches nobody.
+    ~UserPermissions();
+    UserPermissions(const UserPermissions&) = delete;
+    UserPermissions& operator=(const UserPermissions&) = delete;
+
+    // The camera and the microphone are asked for on their first use, as the capture starts; the
+    // answer counts from the next capture configuration.
+    void askForCaptureDevices();
+    // The script's say: the answer when asked and, once asked, a change made in the system settings.
+    void scriptAnswer(sys::Permission permission, bool grant);
+    // The answer is forgotten: the next request asks again.
+    void forget(sys::Permission permission);
+
+private:
+    // The service's status: nothing for not asked yet.
+    void applyStatus(sys::Permission permission, std::optional<bool> granted);
+    std::optional<bool> serviceAnswer(sys::Permission permission) const;
+    void ask(sys::Permission permission, std::function<void(bool)> answer);
+
+    core::RunLoop& loop_;
+    sys::PermissionStore& store_;
+    Services services_;
+    Prompt prompt_;
+    std::map<sys::Permission, bool> scripted_;
+    // Tasks posted to the loop and open prompts look at it before they touch this object.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
+};
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/store/user_defaults.h"
+#include "platform/system/permission.h"
+
+namespace sys {
+
+// The user's answers to the permission questions, kept in the home's preferences so that a second
+// start does not ask again. Written at once, atomically, like the settings; a file that does not
+// parse is moved aside and every permission reads as not asked.
+class PermissionStore {
+public:
+    static constexpr const char* kSuiteName = "TarvoCameraHD.permissions";
+
+    explicit PermissionStore(const std::filesystem::path& preferencesDir);
+
+    // Nothing when the user was not asked yet (or the answer was forgotten).
+    std::optional<bool> answer(Permission permission) const;
+    // Each returns whether the change reached the file.
+    bool remember(Permission permission, bool granted);
+    bool forget(Permission permission);
+    bool forgetAll();
+
+    const std::filesystem::path& filePath() const { return defaults_.filePath(); }
+
+private:
+    store::UserDefaults defaults_;
+};
+
+}  // namespace sys

@@ -1,0 +1,197 @@
+#include "app/UserPermissions.h"
+
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/capture/synthetic/camera_system.h"
+#include "platform/core/clock.h"
+#include "platform/core/run_loop.h"
+#include "platform/core/serial_queue.h"
+#include "platform/photos/library.h"
+#include "platform/sensors/location_manager.h"
+#include "platform/sensors/location_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using sys::Permission;
+
+// One start of the application in a home: its services and the permissions over them.
+struct Start {
+    Start(const std::filesystem::path& home, core::RunLoop& loop, app::UserPermissions::Prompt prompt)
+        : queue(loop, "photo library"), location(loop), store(home / "Preferences") {
+        capture::Error error;
+        cameras = capture::SyntheticCameraSystem::load(loop, "single", error);
+        photos::LibraryConfig config;
+        config.folder = home / "Pictures";
+        config.indexFile = home / "index.sqlite";
+        std::filesystem::create_directories(config.folder);
+        library = photos::Library::open(config, queue, loop.sharedClock());
+        permissions.emplace(loop, store, app::UserPermissions::Services{*cameras, library.get(), location},
+                            std::move(prompt));
+    }
+
+    void requestLocation() { sensors::LocationManager(location).requestWhenInUseAuthorization(); }
+
+    // What each service answers a request with, once the loop has run.
+    std::vector<bool> requestAll(core::RunLoop& loop) {
+        std::vector<std::optional<bool>> got(4);
+        cameras->requestAccess(capture::MediaType::Video, [&](bool g) { got[0] = g; });
+        cameras->requestAccess(capture::MediaType::Audio, [&](bool g) { got[1] = g; });
+        library->requestAuthorization([&](photos::AuthorizationStatus s) { got[2] = photos::allowsAccess(s); });
+        requestLocation();
+        loop.runPending();
+        got[3] = sensors::isAuthorized(location.authorizationStatus());
+        std::vector<bool> out;
+        for (const auto& g : got) {
+            EXPECT_TRUE(g.has_value());
+            out.push_back(g.value_or(false));
+        }
+        return out;
+    }
+
+    core::LoopQueue queue;
+    std::unique_ptr<capture::SyntheticCameraSystem> cameras;
+    std::unique_ptr<photos::Library> library;
+    sensors::LocationSystem location;
+    sys::PermissionStore store;
+    std::optional<app::UserPermissions> permissions;
+};
+
+class UserPermissionsTest : public ::testing::Test {
+protected:
+    // A prompt that records each question and keeps its answer for the test to give.
+    app::UserPermissions::Prompt recordingPrompt() {
+        return [this](Permission p, std::function<void(bool)> answer) {
+            asked.push_back(p);
+            answers.push_back(std::move(answer));
+        };
+    }
+
+    TempDir home;
+    std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
+    core::RunLoop loop{clock};
+    std::vector<Permission> asked;
+    std::vector<std::function<void(bool)>> answers;
+};
+
+TEST_F(UserPermissionsTest, TheWindowAsksOnceAndASecondStartRemembers) {
+    {
+        Start first(home.path(), loop, recordingPrompt());
+        first.permissions->askForCaptureDevices();
+        loop.runPending();
+        std::vector<photos::AuthorizationStatus> library;
+        first.library->requestAuthorization([&](photos::AuthorizationStatus s) { library.push_back(s); });
+        first.library->requestAuthorization([&](photos::AuthorizationStatus s) { library.push_back(s); });
+        loop.runPending();
+        first.requestLocation();
+        loop.runPending();
+        ASSERT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone, Permission::Photos,
+                                                  Permission::Location}))
+            << "two library requests, one question";
+        EXPECT_TRUE(library.empty()) << "no answer before the user gives one";
+        EXPECT_EQ(first.cameras->authorizationStatus(capture::MediaType::Video), capture::Authorization::NotDetermined);
+
+        // Allow the camera and the photo library, refuse the microphone and the location.
+        answers[0](true);
+        answers[1](false);
+        answers[2](true);
+        answers[3](false);
+        loop.runPending();
+        EXPECT_EQ(library, (std::vector<photos::AuthorizationStatus>(2, photos::AuthorizationStatus::Authorized)));
+        EXPECT_EQ(first.cameras->authorizationStatus(capture::MediaType::Video), capture::Authorization::Authorized);
+    }
+    asked.clear();
+    Start second(home.path(), loop, recordingPrompt());
+    second.permissions->askForCaptureDevices();
+    EXPECT_EQ(second.requestAll(loop), (std::vector<bool>{true, false, true, false}));
+    EXPECT_TRUE(asked.empty()) << "a second start in the same home asks nothing";
+}
+
+TEST_F(UserPermissionsTest, HeadlessTheScriptAnswersAndTheAnswerIsKept) {
+    {
+        Start first(home.path(), loop, nullptr);
+        first.permissions->scriptAnswer(Permission::Microphone, false);
+        first.permissions->scriptAnswer(Permission::Location, false);
+        first.permissions->askForCaptureDevices();
+        EXPECT_EQ(first.requestAll(loop), (std::vector<bool>{true, false, true, false}));
+        // Once asked, the script's word is a change made in the settings, and it is kept too.
+        first.permissions->scriptAnswer(Permission::Camera, false);
+        EXPECT_EQ(first.cameras->authorizationStatus(capture::MediaType::Video), capture::Authorization::Denied);
+    }
+    Start second(home.path(), loop, recordingPrompt());
+    EXPECT_EQ(second.requestAll(loop), (std::vector<bool>{false, false, true, false}));
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(UserPermissionsTest, AForgottenAnswerIsAskedAgain) {
+    {
+        Start first(home.path(), loop, nullptr);
+        first.permissions->scriptAnswer(Permission::Location, false);
+        first.requestAll(loop);
+        first.permissions->forget(Permission::Location);
+        EXPECT_EQ(first.location.authorizationStatus(), sensors::AuthorizationStatus::NotDetermined);
+        first.permissions->scriptAnswer(Permission::Location, true);
+        EXPECT_EQ(first.location.authorizationStatus(), sensors::AuthorizationStatus::NotDetermined)
+            << "the answer waits for the question";
+    }
+    {
+        Start second(home.path(), loop, recordingPrompt());
+        second.requestLocation();
+        loop.runPending();
+        EXPECT_EQ(asked, (std::vector<Permission>{Permission::Location}));
+        answers[0](true);
+        EXPECT_EQ(second.location.authorizationStatus(), sensors::AuthorizationStatus::AuthorizedWhenInUse);
+        // --reset-permissions: everything is forgotten before the next start.
+        second.store.forgetAll();
+    }
+    asked.clear();
+    Start third(home.path(), loop, recordingPrompt());
+    third.permissions->askForCaptureDevices();
+    loop.runPending();
+    EXPECT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
+}
+
+TEST_F(UserPermissionsTest, ACorruptFileIsNotAskedAndTheQuestionComesAgain) {
+    std::filesystem::create_directories(home.path() / "Preferences");
+    std::ofstream(home.path() / "Preferences" / (std::string(sys::PermissionStore::kSuiteName) + ".json")) << "{{{";
+    Start start(home.path(), loop, recordingPrompt());
+    start.permissions->askForCaptureDevices();
+    loop.runPending();
+    EXPECT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
+}
+
+TEST_F(UserPermissionsTest, TheCaptureDevicesAreAskedForOnlyWhileNotAnswered) {
+    {
+        Start first(home.path(), loop, recordingPrompt());
+        first.permissions->askForCaptureDevices();
+        loop.runPending();
+        ASSERT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
+        answers[0](true);
+        answers[1](false);
+    }
+    asked.clear();
+    Start second(home.path(), loop, recordingPrompt());
+    second.permissions->askForCaptureDevices();
+    loop.runPending();
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(second.cameras->authorizationStatus(capture::MediaType::Audio), capture::Authorization::Denied);
+}
+
+TEST_F(UserPermissionsTest, AnAnswerAfterTheApplicationEndedReachesNobody) {
+    std::function<void(bool)> late;
+    {
+        Start start(home.path(), loop, [&](Permission, std::function<void(bool)> answer) { late = std::move(answer); });
+        start.requestLocation();
+        loop.runPending();
+        ASSERT_TRUE(late);
+    }
+    late(true);
+    EXPECT_FALSE(sys::PermissionStore(home.path() / "Preferences").answer(Permission::Location).has_value());
+}
+
+}  // namespace
