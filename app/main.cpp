@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/MachineInputs.h"
 #include "app/PermissionPrompt.h"
 #include "app/RootController.h"
 #include "app/Script.h"
@@ -134,8 +135,12 @@ int run(const app::CommandLine& options) {
         for (const auto& note : photoLibrary->repairNotes()) std::fprintf(stderr, "TarvoCameraHD: %s\n", note.c_str());
     }
 
-    // Location fixes come from the script (or nowhere); the screens' location services hold on to it.
+    // Location fixes come from the script (or nowhere), and in the window from the machine's location
+    // service when it has one; the screens' location services hold on to it.
     sensors::LocationSystem locationSystem(loop);
+    // Headless runs keep to their scripted inputs, so that they stay the same on every machine.
+    app::MachineInputs machineInputs;
+    if (!options.headless) machineInputs = app::attachMachineInputs(locationSystem, motion);
     ui::Window window(profile->screenSize, options.scale);
     // The status bar is taller on notched screens, where it flanks the notch.
     window.setStatusBarHeight(safeArea::isNotchedScreen(profile->screenSize) ? 44 : 20);

@@ -7,6 +7,8 @@ pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+# GDBus talks to the machine's location service and sensor proxy.
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(MEDIA REQUIRED IMPORTED_TARGET
   libjpeg libturbojpeg libexif cairo pangocairo pango
   libavformat libavcodec libavutil libswscale libswresample)
