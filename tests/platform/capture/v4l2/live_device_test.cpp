@@ -12,8 +12,11 @@
 #include <optional>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "platform/capture/v4l2/device.h"
-#include "tests/platform/capture/capture_test_support.h"
+#include "platform/core/clock.h"
+#include "platform/core/run_loop.h"
 #include "tests/support/run_program.h"
 
 namespace capture {
