@@ -113,10 +113,11 @@ TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
     const std::string answerAll = "wait 1.0\nalert 1\nwait 0.2\nalert 0\nwait 0.2\nalert 1\nwait 0.2\nquit\n";
     ASSERT_EQ(runWindow(answerAll, false), 0);
     std::ifstream stored(dir / "home" / "Library" / "Preferences" / "TarvoCameraHD.permissions.json");
-    const std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find(R"("camera": "granted")"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("microphone": "denied")"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"("photos": "granted")"), std::string::npos) << text;
+    std::string text((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+    EXPECT_NE(text.find(R"("camera":"granted")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("microphone":"denied")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("photos":"granted")"), std::string::npos) << text;
     // Second start: nothing is asked; the one alert is the one about recording without sound.
     EXPECT_EQ(runWindow("wait 1.0\nalert 0\nwait 0.2\nalert 0\nquit\n", false), 1);
     // After --reset-permissions the questions come again.
