@@ -197,6 +197,8 @@ Script commands (one a line, '#' starts a comment):
   drag X1 Y1 X2 Y2 [S]      one finger from X1, Y1 to X2, Y2 over S seconds (default 0.3)
   volume up|down            press a volume key
   orientation N             turn the device to orientation N
+  attitude R P Y            hold the device at roll R, pitch P, yaw Y (radians;
+                            upright in portrait is 0 1.5708 0)
   location LAT LON ALT      give a location fix
   location off              location becomes unavailable
   app resign|background|foreground|active

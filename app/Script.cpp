@@ -120,6 +120,15 @@ const std::map<std::string_view, Parser>& parsers() {
              if (!n || *n < 0 || *n > 6) return fail("orientation takes 0 to 6");
              return ok(script::Orientation{static_cast<int>(*n)});
          }},
+        {"attitude",
+         [](const Args& a) {
+             if (auto e = needCount(a, 3, "attitude ROLL PITCH YAW"); !e.error.empty()) return e;
+             auto roll = number(a[0]);
+             auto pitch = number(a[1]);
+             auto yaw = number(a[2]);
+             if (!roll || !pitch || !yaw) return fail("attitude takes three angles in radians");
+             return ok(script::Attitude{*roll, *pitch, *yaw});
+         }},
         {"location",
          [](const Args& a) {
              if (a.size() == 1 && a[0] == "off") return ok(script::LocationOff{});

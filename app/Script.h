@@ -19,6 +19,8 @@ struct Pinch { double scale; };
 struct Drag { double x1, y1, x2, y2, seconds; };
 struct Volume { bool up; };
 struct Orientation { int value; };
+// The device's attitude in radians: about its x axis (pitch), its y axis (roll), the vertical (yaw).
+struct Attitude { double roll, pitch, yaw; };
 struct Location { double latitude, longitude, altitude; };
 struct LocationOff {};
 enum class AppState { Resign, Background, Foreground, Active };
@@ -31,9 +33,9 @@ struct Quit {};
 }  // namespace script
 
 using ScriptCommand = std::variant<script::Wait, script::Tap, script::TapView, script::Hold, script::Pinch,
-                                   script::Drag, script::Volume, script::Orientation, script::Location,
-                                   script::LocationOff, script::App, script::Permission, script::PressAlert,
-                                   script::Screenshot, script::Quit>;
+                                   script::Drag, script::Volume, script::Orientation, script::Attitude,
+                                   script::Location, script::LocationOff, script::App, script::Permission,
+                                   script::PressAlert, script::Screenshot, script::Quit>;
 
 struct ScriptLine {
     int number;  // 1-based line in the file

@@ -141,6 +141,11 @@ std::string ScriptRunner::execute(const ScriptCommand& command, bool& quit) {
                 hooks_.orientation(c.value);
                 return {};
             },
+            [&](const script::Attitude& c) -> std::string {
+                if (!hooks_.attitude) return missingHook("attitude");
+                hooks_.attitude(c.roll, c.pitch, c.yaw);
+                return {};
+            },
             [&](const script::Location& c) -> std::string {
                 if (!hooks_.location) return missingHook("location");
                 hooks_.location(c.latitude, c.longitude, c.altitude);

@@ -16,6 +16,7 @@ namespace app {
 struct ScriptHooks {
     std::function<void(bool up)> volume;
     std::function<void(int orientation)> orientation;
+    std::function<void(double roll, double pitch, double yaw)> attitude;
     std::function<void(double latitude, double longitude, double altitude)> location;
     std::function<void()> locationOff;
     std::function<void(script::AppState)> appState;

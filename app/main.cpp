@@ -103,7 +103,7 @@ int run(const app::CommandLine& options) {
     core::RunLoop loop(clock);
     core::MainLoopScope mainLoop(loop);
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
-    // The device's motion sensors: a script's `orientation N` and the window's arrow keys turn it.
+    // The device's motion sensors: a script's `orientation N` or `attitude R P Y` and the window's arrow keys turn it.
     sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);
         return std::make_shared<core::ThreadQueue>(label);
@@ -230,6 +230,9 @@ int run(const app::CommandLine& options) {
             hooks.appState = [&application](app::script::AppState s) { changeState(application, s); };
             hooks.volume = [&outputVolume](bool up) { outputVolume->step(up); };
             hooks.orientation = [&motion](int n) { motion.setOrientation(static_cast<sensors::DeviceOrientation>(n)); };
+            hooks.attitude = [&motion](double roll, double pitch, double yaw) {
+                motion.setAttitude(sensors::Attitude::fromEuler(roll, pitch, yaw));
+            };
             hooks.location = [&locationSystem](double latitude, double longitude, double altitude) {
                 locationSystem.setFixedPosition({latitude, longitude, altitude, 5.0});
             };

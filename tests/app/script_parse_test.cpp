@@ -16,6 +16,7 @@ pinch 1.8
 volume up
 volume down
 orientation 3
+attitude 0.1 1.57 -0.5
 location 35.68 139.76 40
 location off
 app resign
@@ -30,7 +31,7 @@ quit
 )";
     Script s = parseScript(text);
     ASSERT_TRUE(s.ok()) << s.error;
-    ASSERT_EQ(s.lines.size(), 19u);
+    ASSERT_EQ(s.lines.size(), 20u);
     EXPECT_EQ(s.lines[0].number, 2);
     EXPECT_DOUBLE_EQ(std::get<script::Wait>(s.lines[0].command).seconds, 1.5);
     EXPECT_DOUBLE_EQ(std::get<script::Tap>(s.lines[1].command).y, 20.5);
@@ -40,20 +41,24 @@ quit
     EXPECT_TRUE(std::get<script::Volume>(s.lines[5].command).up);
     EXPECT_FALSE(std::get<script::Volume>(s.lines[6].command).up);
     EXPECT_EQ(std::get<script::Orientation>(s.lines[7].command).value, 3);
-    EXPECT_DOUBLE_EQ(std::get<script::Location>(s.lines[8].command).longitude, 139.76);
-    EXPECT_TRUE(std::holds_alternative<script::LocationOff>(s.lines[9].command));
-    EXPECT_EQ(std::get<script::App>(s.lines[11].command).state, script::AppState::Background);
-    auto p = std::get<script::Permission>(s.lines[14].command);
+    const auto attitude = std::get<script::Attitude>(s.lines[8].command);
+    EXPECT_DOUBLE_EQ(attitude.roll, 0.1);
+    EXPECT_DOUBLE_EQ(attitude.pitch, 1.57);
+    EXPECT_DOUBLE_EQ(attitude.yaw, -0.5);
+    EXPECT_DOUBLE_EQ(std::get<script::Location>(s.lines[9].command).longitude, 139.76);
+    EXPECT_TRUE(std::holds_alternative<script::LocationOff>(s.lines[10].command));
+    EXPECT_EQ(std::get<script::App>(s.lines[12].command).state, script::AppState::Background);
+    auto p = std::get<script::Permission>(s.lines[15].command);
     EXPECT_EQ(p.service, script::Service::Camera);
     EXPECT_FALSE(p.grant);
-    EXPECT_TRUE(std::get<script::Permission>(s.lines[15].command).grant);
+    EXPECT_TRUE(std::get<script::Permission>(s.lines[16].command).grant);
     EXPECT_FALSE(p.reset);
     const Script reset = parseScript("permission location reset\n");
     ASSERT_TRUE(reset.ok()) << reset.error;
     EXPECT_TRUE(std::get<script::Permission>(reset.lines[0].command).reset);
-    EXPECT_EQ(std::get<script::PressAlert>(s.lines[16].command).button, 1u);
-    EXPECT_EQ(std::get<script::Screenshot>(s.lines[17].command).file, "out.png");
-    EXPECT_TRUE(std::holds_alternative<script::Quit>(s.lines[18].command));
+    EXPECT_EQ(std::get<script::PressAlert>(s.lines[17].command).button, 1u);
+    EXPECT_EQ(std::get<script::Screenshot>(s.lines[18].command).file, "out.png");
+    EXPECT_TRUE(std::holds_alternative<script::Quit>(s.lines[19].command));
 }
 
 TEST(ScriptParseTest, DragTakesItsTimeOrAQuickStroke) {
@@ -99,6 +104,9 @@ TEST(ScriptParseTest, MistakesNameTheLine) {
         {"drag 1 2 3 4 -0.1\n", "line 1:"},
         {"orientation 9\n", "line 1:"},
         {"orientation 1.5\n", "line 1:"},
+        {"attitude 0 1\n", "line 1:"},
+        {"attitude 0 x 0\n", "line 1:"},
+        {"attitude 0 nan 0\n", "line 1:"},
         {"location 91 0 0\n", "line 1:"},
         {"location 1 2\n", "line 1:"},
         {"app sleep\n", "line 1:"},

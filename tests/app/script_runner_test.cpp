@@ -169,6 +169,9 @@ TEST_F(ScriptRunnerTest, HooksReceiveTheirCommands) {
     ScriptHooks hooks;
     hooks.volume = [&](bool up) { calls.push_back(up ? "volume up" : "volume down"); };
     hooks.orientation = [&](int n) { calls.push_back("orientation " + std::to_string(n)); };
+    hooks.attitude = [&](double r, double p, double y) {
+        calls.push_back("attitude " + std::to_string(r) + " " + std::to_string(p) + " " + std::to_string(y));
+    };
     hooks.location = [&](double la, double lo, double al) {
         calls.push_back("location " + std::to_string(int(la)) + " " + std::to_string(int(lo)) + " " +
                         std::to_string(int(al)));
@@ -179,19 +182,25 @@ TEST_F(ScriptRunnerTest, HooksReceiveTheirCommands) {
         calls.push_back(std::string("permission ") + serviceName(s) + (g ? " grant" : " deny"));
     };
     hooks.permissionReset = [&](script::Service s) { calls.push_back(std::string("permission ") + serviceName(s) + " reset"); };
-    auto r = run("volume up\norientation 3\nlocation 35 139 40\nlocation off\napp background\npermission photos deny\n"
-                 "permission location reset\n",
-                 hooks);
+    auto r = run(
+        "volume up\norientation 3\nattitude 0.5 1.5 -0.25\nlocation 35 139 40\nlocation off\napp background\n"
+        "permission photos deny\npermission location reset\n",
+        hooks);
     EXPECT_EQ(r.exitCode, 0) << r.message;
-    const std::vector<std::string> expected = {"volume up",    "orientation 3",   "location 35 139 40",
-                                               "location off", "app background", "permission photos deny",
+    const std::vector<std::string> expected = {"volume up",
+                                               "orientation 3",
+                                               "attitude 0.500000 1.500000 -0.250000",
+                                               "location 35 139 40",
+                                               "location off",
+                                               "app background",
+                                               "permission photos deny",
                                                "permission location reset"};
     EXPECT_EQ(calls, expected);
 }
 
 TEST_F(ScriptRunnerTest, MissingHookIsAnErrorNotASilentSuccess) {
-    for (const char* text : {"volume up\n", "orientation 1\n", "location 1 2 3\n", "location off\n", "app resign\n",
-                             "permission camera grant\n", "permission camera reset\n"}) {
+    for (const char* text : {"volume up\n", "orientation 1\n", "attitude 0 0 0\n", "location 1 2 3\n", "location off\n",
+                             "app resign\n", "permission camera grant\n", "permission camera reset\n"}) {
         auto r = run(text);
         EXPECT_EQ(r.exitCode, 1) << text;
         EXPECT_NE(r.message.find("not available"), std::string::npos) << r.message;
