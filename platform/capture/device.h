@@ -123,6 +123,9 @@ public:
     float minExposureTargetBias() const { return desc_.capabilities.minExposureTargetBias; }
     float maxExposureTargetBias() const { return desc_.capabilities.maxExposureTargetBias; }
     bool setExposureTargetBias(float bias);
+    // How far (in stops) the exposure the device holds lies from the one its meter wants: 0 while
+    // the automatic exposure follows the scene, away from 0 when a locked exposure meets new light.
+    float exposureTargetOffset() const { return exposureOffset_; }
 
     // White balance.
     bool isWhiteBalanceModeSupported(WhiteBalanceMode mode) const;
@@ -167,6 +170,7 @@ protected:
     void reportWhiteBalanceGains(WhiteBalanceGains gains) { gains_ = gains; }
     void reportAdjustingFocus(bool adjusting) { adjustingFocus_.set(adjusting); }
     void reportFocusMode(FocusMode mode) { focusMode_ = mode; }
+    void reportExposureTargetOffset(float stops) { exposureOffset_ = stops; }
 
 private:
     void resetFrameDurations();
@@ -193,6 +197,7 @@ private:
 
     ExposureMode exposureMode_ = ExposureMode::Locked;
     float exposureBias_ = 0;
+    float exposureOffset_ = 0;
 
     WhiteBalanceMode whiteBalanceMode_ = WhiteBalanceMode::Locked;
     WhiteBalanceGains gains_;

@@ -54,6 +54,12 @@ public:
         });
     }
 
+    // How many observers are registered now.
+    std::size_t observerCount() const {
+        std::lock_guard lock(state_->mutex);
+        return state_->handlers.size();
+    }
+
     ObserverToken observe(Handler handler) {
         std::uint64_t id;
         {

@@ -20,14 +20,10 @@ void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     const media::Image& image = latest->image;
     const int w = image.width();
     const int h = image.height();
-    const bool turn = w > h && bounds.height() > bounds.width();
-    const core::Size shown = turn ? core::Size{static_cast<double>(h), static_cast<double>(w)}
-                                  : core::Size{static_cast<double>(w), static_cast<double>(h)};
-    const capture::PreviewPlacement place = capture::placeFrame(shown, bounds, layer_.videoGravity());
-    if (place.source.width() <= 0 || place.source.height() <= 0 || place.destination.width() <= 0 ||
-        place.destination.height() <= 0) {
-        return;
-    }
+    const capture::PreviewMapping map = capture::previewMapping(
+        core::Size{static_cast<double>(w), static_cast<double>(h)}, bounds, layer_.videoGravity(), layer_.isMirrored());
+    if (map.isEmpty()) return;
+    const capture::PreviewPlacement& place = map.place;
     // The picture is made at the pixel size it lands on, so drawing it is a copy, not a scale.
     double xx = 1, yx = 0, xy = 0, yy = 1;
     cairo_user_to_device_distance(cr, &xx, &yx);
@@ -36,7 +32,7 @@ void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     const int pixelHeight = static_cast<int>(std::lround(place.destination.height() * std::hypot(xy, yy)));
     const media::Image& shownPicture =
         picture_.update(image, static_cast<std::uint64_t>(latest->timestamp) ^ (latest->index << 1),
-                        {place.source, turn, mirrored_, pixelWidth, pixelHeight});
+                        {place.source, map.turned, map.mirrored, pixelWidth, pixelHeight});
     if (shownPicture.empty()) return;
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(const_cast<unsigned char*>(shownPicture.data()), CAIRO_FORMAT_RGB24,

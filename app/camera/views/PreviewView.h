@@ -24,13 +24,19 @@ public:
     void setVideoGravity(capture::VideoGravity g) { layer_.setVideoGravity(g); }
     const capture::PreviewLayer& layer() const { return layer_; }
     // Shows the picture mirrored, as a selfie preview is.
-    bool isMirrored() const { return mirrored_; }
-    void setMirrored(bool m) { mirrored_ = m; }
+    bool isMirrored() const { return layer_.isMirrored(); }
+    void setMirrored(bool m) { layer_.setMirrored(m); }
+    // A point of this view to the device's point of interest it shows, and back.
+    core::Point captureDevicePointOfInterestForPoint(core::Point point) const {
+        return layer_.captureDevicePointOfInterestForPoint(point, bounds());
+    }
+    core::Point pointForCaptureDevicePointOfInterest(core::Point poi) const {
+        return layer_.pointForCaptureDevicePointOfInterest(poi, bounds());
+    }
 
 private:
     capture::PreviewLayer layer_;
     capture::PreviewPicture picture_;
-    bool mirrored_ = false;
 };
 
 }  // namespace camera

@@ -195,6 +195,16 @@ void SyntheticDevice::didChangeFocus() {
     }
 }
 
+float SyntheticDevice::sceneLight() const { return 1.0f + 0.5f * torchLevel(); }
+
+void SyntheticDevice::didChangeExposure() { didChangeTorch(); }
+
+void SyntheticDevice::didChangeTorch() {
+    // A locked exposure does not follow the torch: the meter sees more (or less) than it holds.
+    if (exposureMode() != ExposureMode::Locked) lightAtExposureLock_ = sceneLight();
+    reportExposureTargetOffset(static_cast<float>(std::log2(sceneLight() / lightAtExposureLock_)));
+}
+
 void SyntheticDevice::didChangeWhiteBalance() {
     if (whiteBalanceMode() != WhiteBalanceMode::Locked)
         reportWhiteBalanceGains(gainsForTemperatureAndTint({sceneKelvin_, 0}));
@@ -210,13 +220,15 @@ SceneState SyntheticDevice::sceneState() const {
     s.lens = isVirtualDevice() ? constituentDevices()[activeConstituentIndex()] : deviceType();
     s.magnification = s.zoomFactor * lensPower(deviceType());
     s.torchLevel = torchLevel();
-    s.exposureGain = static_cast<float>(std::exp2(exposureTargetBias())) * (1.0f + 0.5f * s.torchLevel);
+    s.exposureGain = static_cast<float>(std::exp2(exposureTargetBias())) * sceneLight();
     const WhiteBalanceGains neutral = gainsForTemperatureAndTint({sceneKelvin_, 0});
     const WhiteBalanceGains applied = deviceWhiteBalanceGains();
     s.castRed = (applied.redGain / applied.greenGain) / (neutral.redGain / neutral.greenGain);
     s.castBlue = (applied.blueGain / applied.greenGain) / (neutral.blueGain / neutral.greenGain);
     s.lensPosition = lensPosition();
     s.focusTarget = focusTargetAt(focusPointOfInterest());
+    s.focusX = focusPointOfInterest().x;
+    s.focusY = focusPointOfInterest().y;
     s.adjustingFocus = isAdjustingFocus();
     return s;
 }

@@ -33,7 +33,9 @@ protected:
     bool configurationLockAvailable() const override { return !faults_->refuseLock; }
     void didChangeFormat() override;
     void didChangeFocus() override;
+    void didChangeExposure() override;
     void didChangeWhiteBalance() override;
+    void didChangeTorch() override;
 
 private:
     struct Buffer {
@@ -45,6 +47,8 @@ private:
     void tick();
     media::Image& frameBuffer(const SceneState& scene, bool& unchanged);
     float focusTargetAt(core::Point poi) const;
+    // How much light the scene gets: more with the torch.
+    float sceneLight() const;
     void settleFocus(double after);
 
     std::shared_ptr<SyntheticFaults> faults_;
@@ -64,6 +68,7 @@ private:
     core::Nanos lastTick_ = 0;
     std::vector<Buffer> pool_;
     core::DelayedTask focusSettle_;
+    float lightAtExposureLock_ = 1.0f;
 };
 
 }  // namespace capture

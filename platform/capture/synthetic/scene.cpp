@@ -133,7 +133,17 @@ void drawOverlays(media::Image& img, const SceneState& s) {
     };
     tick(s.focusTarget, packBGRA(40, 220, 40));
     tick(s.lensPosition, packBGRA(255, 255, 255));
-    if (s.adjustingFocus) strokeRect(img, w / 2 - w / 10, h / 2 - w / 10, w / 5, w / 5, block / 2 + 1, packBGRA(255, 210, 0));
+    // The focus point: four arms around it, leaving the point itself to the scene; framed while
+    // the lens is moving.
+    const int fx = static_cast<int>(std::lround(std::clamp(s.focusX, 0.0, 1.0) * w));
+    const int fy = static_cast<int>(std::lround(std::clamp(s.focusY, 0.0, 1.0) * h));
+    const int gap = 2 * block, arm = 4 * block, t = std::max(1, block / 2 + 1);
+    const std::uint32_t mark = packBGRA(255, 210, 0);
+    fillRect(img, fx - gap - arm, fy - t / 2, arm, t, mark);
+    fillRect(img, fx + gap, fy - t / 2, arm, t, mark);
+    fillRect(img, fx - t / 2, fy - gap - arm, t, arm, mark);
+    fillRect(img, fx - t / 2, fy + gap, t, arm, mark);
+    if (s.adjustingFocus) strokeRect(img, fx - w / 10, fy - w / 10, w / 5, w / 5, block / 2 + 1, packBGRA(255, 210, 0));
 
     // The torch: a lamp in the top-right corner, brighter with the level.
     if (s.torchLevel > 0) {

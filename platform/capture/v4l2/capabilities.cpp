@@ -9,6 +9,8 @@ namespace capture {
 
 namespace {
 
+constexpr float kExposureTimeBiasStops = 2.0f;
+
 std::optional<FourCC> subtypeFor(std::uint32_t v4l2) {
     switch (v4l2) {
         case V4L2_PIX_FMT_NV12: return pixel::k420VideoRange;
@@ -96,6 +98,10 @@ DeviceCapabilities V4l2ControlMap::capabilities() const {
         // The bias is counted in thousandths of a stop.
         c.minExposureTargetBias = static_cast<float>(b->minimum) / 1000.0f;
         c.maxExposureTargetBias = static_cast<float>(b->maximum) / 1000.0f;
+    } else if (find(V4L2_CID_EXPOSURE_AUTO) && find(V4L2_CID_EXPOSURE_ABSOLUTE)) {
+        // Two stops either way on the exposure time of a locked exposure.
+        c.minExposureTargetBias = -kExposureTimeBiasStops;
+        c.maxExposureTargetBias = kExposureTimeBiasStops;
     }
     if (find(V4L2_CID_AUTO_WHITE_BALANCE)) {
         c.whiteBalanceModes = {WhiteBalanceMode::Locked, WhiteBalanceMode::ContinuousAutoWhiteBalance};
@@ -133,11 +139,16 @@ std::vector<V4l2ControlMap::Setting> V4l2ControlMap::focus(FocusMode mode, float
     return s;
 }
 
-std::vector<V4l2ControlMap::Setting> V4l2ControlMap::exposure(ExposureMode mode, float bias) const {
+std::vector<V4l2ControlMap::Setting> V4l2ControlMap::exposure(ExposureMode mode, float bias,
+                                                              std::optional<std::int32_t> heldExposure) const {
     std::vector<Setting> s;
     if (const V4l2Control* a = find(V4L2_CID_EXPOSURE_AUTO))
         s.push_back({a->id, mode == ExposureMode::Locked ? V4L2_EXPOSURE_MANUAL : V4L2_EXPOSURE_APERTURE_PRIORITY});
-    if (const V4l2Control* b = find(V4L2_CID_AUTO_EXPOSURE_BIAS)) s.push_back({b->id, clampToControl(*b, bias * 1000.0)});
+    if (const V4l2Control* b = find(V4L2_CID_AUTO_EXPOSURE_BIAS)) {
+        s.push_back({b->id, clampToControl(*b, bias * 1000.0)});
+    } else if (const V4l2Control* t = find(V4L2_CID_EXPOSURE_ABSOLUTE); t && mode == ExposureMode::Locked && heldExposure) {
+        s.push_back({t->id, clampToControl(*t, *heldExposure * std::exp2(static_cast<double>(bias)))});
+    }
     return s;
 }
 

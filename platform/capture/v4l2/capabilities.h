@@ -69,7 +69,9 @@ public:
     };
     std::optional<Setting> zoom(double factor) const;
     std::vector<Setting> focus(FocusMode mode, float lensPosition) const;
-    std::vector<Setting> exposure(ExposureMode mode, float bias) const;
+    // Without a bias control, a locked exposure takes the bias on the exposure time it holds
+    // (`heldExposure`, the driver's absolute exposure when the lock was made).
+    std::vector<Setting> exposure(ExposureMode mode, float bias, std::optional<std::int32_t> heldExposure = {}) const;
     std::vector<Setting> whiteBalance(WhiteBalanceMode mode, float kelvin) const;
     std::vector<Setting> torch(TorchMode mode) const;
 

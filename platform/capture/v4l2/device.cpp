@@ -161,7 +161,22 @@ void V4l2Device::didChangeZoom(double factor) {
 
 void V4l2Device::didChangeFocus() { apply(controls_.focus(focusMode(), lensPosition())); }
 
-void V4l2Device::didChangeExposure() { apply(controls_.exposure(exposureMode(), exposureTargetBias())); }
+std::optional<std::int32_t> V4l2Device::read(std::uint32_t id) const {
+    v4l2_control c{};
+    c.id = id;
+    if (xioctl(fd_, VIDIOC_G_CTRL, &c) < 0) return std::nullopt;
+    return c.value;
+}
+
+void V4l2Device::didChangeExposure() {
+    if (exposureMode() != ExposureMode::Locked) {
+        heldExposure_.reset();
+    } else if (!heldExposure_) {
+        // Read before the automatic exposure is switched off, while it still shows its choice.
+        heldExposure_ = read(V4L2_CID_EXPOSURE_ABSOLUTE);
+    }
+    apply(controls_.exposure(exposureMode(), exposureTargetBias(), heldExposure_));
+}
 
 void V4l2Device::didChangeWhiteBalance() {
     apply(controls_.whiteBalance(whiteBalanceMode(), temperatureAndTintValues(deviceWhiteBalanceGains()).temperature));

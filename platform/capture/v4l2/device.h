@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,12 +38,16 @@ private:
     V4l2Device(core::RunLoop& loop, DeviceDescription desc, int fd, std::vector<V4l2FormatChoice> choices,
                V4l2ControlMap controls);
     void apply(const std::vector<V4l2ControlMap::Setting>& settings);
+    // The driver's current value of a control; none when it has no such control.
+    std::optional<std::int32_t> read(std::uint32_t id) const;
     void run(StreamHandler handler, std::uint32_t pixelFormat, int width, int height, int bytesPerLine);
     void releaseBuffers();
 
     int fd_;
     std::vector<V4l2FormatChoice> choices_;
     V4l2ControlMap controls_;
+    // The exposure time the automatic exposure had chosen when the exposure was locked.
+    std::optional<std::int32_t> heldExposure_;
 
     std::mutex streamMutex_;
     std::thread thread_;

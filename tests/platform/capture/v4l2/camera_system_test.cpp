@@ -96,8 +96,9 @@ TEST(V4l2Mapping, WebcamControls) {
     EXPECT_EQ(caps.focusModes, (std::vector<FocusMode>{FocusMode::Locked, FocusMode::ContinuousAutoFocus}));
     EXPECT_TRUE(caps.customLensPosition);
     EXPECT_EQ(caps.exposureModes, (std::vector<ExposureMode>{ExposureMode::Locked, ExposureMode::ContinuousAutoExposure}));
-    EXPECT_EQ(caps.minExposureTargetBias, 0.0f);
-    EXPECT_EQ(caps.maxExposureTargetBias, 0.0f);
+    // No bias control: two stops either way on the exposure time a lock holds.
+    EXPECT_EQ(caps.minExposureTargetBias, -2.0f);
+    EXPECT_EQ(caps.maxExposureTargetBias, 2.0f);
     EXPECT_TRUE(caps.customWhiteBalanceGains);
     EXPECT_TRUE(caps.torchModes.empty());
     EXPECT_EQ(map.maxZoomFactor(), 5.0);
@@ -127,6 +128,34 @@ TEST(V4l2Mapping, WebcamControls) {
     const auto exp = map.exposure(ExposureMode::Locked, 0);
     ASSERT_EQ(exp.size(), 1u);
     EXPECT_EQ(exp[0].value, V4L2_EXPOSURE_MANUAL);
+    struct BiasCase {
+        ExposureMode mode;
+        float bias;
+        std::optional<std::int32_t> held;
+        std::optional<std::int32_t> exposureTime;  // none: the time is left to the driver
+    };
+    const BiasCase biasCases[] = {
+        {ExposureMode::Locked, 0, 250, 250},
+        {ExposureMode::Locked, -2, 250, 63},   // a quarter, to the nearest step
+        {ExposureMode::Locked, 1, 250, 500},
+        {ExposureMode::Locked, 2, 1000, 2047},  // the driver's longest
+        {ExposureMode::Locked, -2, 4, 3},       // its shortest
+        {ExposureMode::Locked, 1, std::nullopt, std::nullopt},
+        {ExposureMode::ContinuousAutoExposure, 1, 250, std::nullopt},
+    };
+    for (const BiasCase& c : biasCases) {
+        const auto settings = map.exposure(c.mode, c.bias, c.held);
+        ASSERT_FALSE(settings.empty());
+        EXPECT_EQ(settings[0].id, static_cast<std::uint32_t>(V4L2_CID_EXPOSURE_AUTO));
+        EXPECT_EQ(settings[0].value, c.mode == ExposureMode::Locked ? V4L2_EXPOSURE_MANUAL : V4L2_EXPOSURE_APERTURE_PRIORITY);
+        if (c.exposureTime) {
+            ASSERT_EQ(settings.size(), 2u) << c.bias;
+            EXPECT_EQ(settings[1].id, static_cast<std::uint32_t>(V4L2_CID_EXPOSURE_ABSOLUTE));
+            EXPECT_EQ(settings[1].value, *c.exposureTime) << c.bias;
+        } else {
+            EXPECT_EQ(settings.size(), 1u) << c.bias;
+        }
+    }
     const auto wb = map.whiteBalance(WhiteBalanceMode::Locked, 9000);
     ASSERT_EQ(wb.size(), 2u);
     EXPECT_EQ(wb[0].value, 0);
