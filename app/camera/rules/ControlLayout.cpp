@@ -76,6 +76,8 @@ ControlLayout controlLayout(core::Size screen, ScreenKind kind) {
                                : core::Rect((W - 64) / 2, H - opH + (opHi - 52) / 2, 64, 64);
     f["uiButtonPosiChange"] = notched ? core::Rect(Bw * 0.72, H - opH - 58, 42, 42)
                                       : core::Rect(Bw * 0.72, H - opH + (opHi - 36) / 2, 44, 44);
+    f["uiButtonManual"] = notched ? core::Rect(Bw * 0.86, H - opH - 58, 42, 42)
+                                  : core::Rect(Bw * 0.86, H - opH + (opHi - 36) / 2, 44, 44);
     return out;
 }
 

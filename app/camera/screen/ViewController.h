@@ -16,6 +16,7 @@
 #include "app/camera/state/FocusState.h"
 #include "app/camera/state/LensState.h"
 #include "app/camera/state/LibraryState.h"
+#include "app/camera/state/ManualState.h"
 #include "app/camera/state/PhotoSaveState.h"
 #include "app/camera/state/PresentationState.h"
 #include "app/camera/state/PreviewState.h"
@@ -65,6 +66,7 @@ public:
     ZoomState zoom;
     FocusState focus;
     ExposureState exposure;
+    ManualState manual;
     ShutterState shutter;
     PhotoSaveState photoSave;
     VideoState video;
@@ -336,20 +338,69 @@ public:
     // unlockForConfiguration; false when there is no device, the lock is refused or the change is.
     bool withDeviceConfiguration(const std::function<bool(capture::Device&)>& change);
 
-    // ---- Focus and exposure (ViewController_Focus.cpp, ViewController_Exposure.cpp)
+    // ---- Focus (ViewController_Focus.cpp)
     void subCMMotion_Init();
     void subCMMotion_Start();
+    void subCMMotion_Set();
+    // The phone turned away from the attitude at the tap; no while no attitude has come.
+    bool subCMMotion_Check();
     void subCMMotion_End();
+    // Back to automatic focus: a single shot at the centre, then continuous.
     void subReturnCameraDisplay();
+    void subInitAutoFocus();
+    void subSetFocus(core::Point p);
+    void subAutoFocus();
     void tapFocusTap(ui::GestureRecognizer& recognizer);
+    bool subTapOkAreaCheck(core::Point p) const;
+    void subFocusModeLocked(core::Point p, bool recFlg);
+    void timerFocusLock();
+    void adjustingFocusChanged(bool adjusting);
+    void subFocusViewCreate();
+    void subFocusViewDisp(bool show, core::Point p, bool centre);
+    void subFocusViewDispAnimeFocus(int step);
+    // A point of uiMovieView to the device's point of interest, through the preview's crop.
+    core::Point subFocusPointOfInterest(core::Point p) const;
+
+    // ---- Exposure lock, bias and torch (ViewController_Exposure.cpp)
+    void actBtnAeLock();
+    void subExposureModeSet(bool lock);
+    // The lock given up on coming back to the foreground.
+    void subExposureLockRelease();
+    void subExposureTargetBias(float bias);
+    void subExposureTargetBiasReset();
     void actSliderExposureBias();
     void actBtnFlash();
-    void actBtnAeLock();
-    void adjustingFocusChanged(bool adjusting);
     void subFlashSet();
-    void subFlashDisp(bool available);
-    void subExposureModeSet(bool locked);
+    void subFlashModeSet(bool on);
+    void subFlashDisp(bool show);
+
+    // ---- Manual panel (ViewController_Manual.cpp)
+    void subManualButtonCreate(const core::Rect& frame);
+    void actBtnManual();
+    void subManualCreate();
+    void subManualRemove();
     void subManualClose();
+    void actBtnManualAe();
+    void actBtnManualWb();
+    void actBtnManualAf();
+    void subManualSelect(int section);
+    void subManualSelectDisp();
+    void subManualLockDisp();
+    void actBtnManualLock();
+    void subManualLockOrUnLock();
+    void actSliderManualAe();
+    void actSliderManualWb();
+    void actSliderManualAf();
+    // Each answers whether the device's mode is locked after the request.
+    bool subManualAeLock(bool lock);
+    bool subManualWbLock(bool lock);
+    bool subManualAfLock(bool lock);
+    void subManualWhiteBalance(float kelvin);
+    void subManualFocusLensPosition(float position);
+    void timerManual();
+    void subManualTimer();
+    void subManualEtcFrameChange(bool up);
+
 
     // ---- Volume shutter (ViewController_VolumeShutter.cpp)
     void subVolumeChangeShutterInit();
@@ -379,6 +430,10 @@ public:
     void subSelfTimerShot();
 
 private:
+    bool* subManualSelectedFlag();
+    // The slider's thumb and the lock button after a section's lock changed.
+    void subManualThumbDisp(const std::shared_ptr<ui::Slider>& slider, bool locked);
+
     CameraServices services_;
 };
 

@@ -125,10 +125,8 @@ std::vector<DeviceType> backTypesOf(const std::optional<capture::DiscoverySessio
 
 // The focus observer belongs to the device about to go.
 void stopObservingOldDevice(ViewController& vc) {
-    if (vc.focus.b_AdjustingFocusNotificationFlg && vc.capture.captureDevice &&
-        vc.capture.captureDevice->isFocusModeSupported(capture::FocusMode::ContinuousAutoFocus)) {
-        vc.stopObservingAdjustingFocus();
-    }
+    // Whatever the old device supports: no observation may outlive it.
+    vc.stopObservingAdjustingFocus();
 }
 
 // Stops capture and opens a configuration with nothing on the session.

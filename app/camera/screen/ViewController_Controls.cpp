@@ -276,6 +276,8 @@ void ViewController::subSetOpeControll4() {
     controls.uiButtonPosiChange->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { actBtnPosiChange(); });
     root->addSubview(controls.uiButtonPosiChange);
 
+    subManualButtonCreate(layout["uiButtonManual"]);
+
     controls.uiOperationViewBack->setUserInteractionEnabled(true);
     controls.uiOperationView->setUserInteractionEnabled(true);
 

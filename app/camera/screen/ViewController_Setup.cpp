@@ -195,7 +195,11 @@ void ViewController::observeValueForKeyPath(const std::string& keyPath, const Ke
 }
 
 void ViewController::observeAdjustingFocus() {
-    if (!capture.captureDevice) return;
+    const auto& device = capture.captureDevice;
+    if (!device) return;
+    // One registration per device: asking again for the same device keeps the one there is.
+    if (focus.b_AdjustingFocusNotificationFlg && focus.observedFocusDevice.lock() == device) return;
+    focus.observedFocusDevice = device;
     setup.adjustingFocusObservation = capture.captureDevice->adjustingFocus().observe(
         [this](const bool& oldValue, const bool& newValue) {
             observeValueForKeyPath("adjustingFocus", KeyValueChange{oldValue, newValue});
@@ -205,6 +209,7 @@ void ViewController::observeAdjustingFocus() {
 
 void ViewController::stopObservingAdjustingFocus() {
     setup.adjustingFocusObservation.reset();
+    focus.observedFocusDevice.reset();
     focus.b_AdjustingFocusNotificationFlg = false;
 }
 

@@ -53,7 +53,12 @@ void startPress(ViewController& vc) {
     video.b_RecFlg = true;
     video.b_RecNowProc = true;
     if (auto& rec = vc.controls.uiButtonRec) rec->setBackgroundImage(ui::imageNamed(vc.controls.skin.skinImgShutterVideoOn));
-    if (vc.focus.b_AutoFocusModeFlg) vc.subReturnCameraDisplay();
+    if (vc.focus.b_AutoFocusModeFlg) {
+        vc.subReturnCameraDisplay();
+    } else {
+        // A tap lock is held for the whole recording.
+        vc.subFocusModeLocked(core::Point{0, 0}, true);
+    }
     vc.subRecDisp(true);
     vc.subVideoRecDisp(true);
     vc.services().application.setIdleTimerDisabled(true);
