@@ -1,7 +1,6 @@
 #include "platform/photos/image_manager.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <system_error>
 #include <vector>
 
@@ -11,6 +10,9 @@
 namespace photos {
 namespace {
 
+constexpr const char* kJpegType = "public.jpeg";
+constexpr const char* kMovieType = "com.apple.quicktime-movie";
+
 std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder, const Asset& asset) {
     if (!isSafeFileName(asset.fileName)) return std::nullopt;
     auto path = folder / asset.fileName;
@@ -19,27 +21,51 @@ std::optional<std::filesystem::path> fileIn(const std::filesystem::path& folder,
     return path;
 }
 
+std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+        }
+    }
+    std::fclose(f);
+    return bytes;
+}
+
+std::optional<ImageResult> resultOf(std::optional<media::Image> image, const std::filesystem::path& file,
+                                    const char* type) {
+    if (!image || image->empty()) return std::nullopt;
+    return ImageResult{std::move(*image), type, file};
+}
+
+std::optional<ImageResult> loadMovie(const std::filesystem::path& path, std::optional<PixelSize> target,
+                                     ContentMode mode) {
+    auto frame = decodePosterFrame(path);
+    if (!frame) return std::nullopt;
+    return resultOf(scaleOpaqueImage(*frame, deliveredSize(frame->width(), frame->height(), target, mode)), path,
+                    kMovieType);
+}
+
 std::optional<ImageResult> loadImage(const std::filesystem::path& folder, const Asset& asset,
                                      std::optional<PixelSize> target, ContentMode mode) {
     const auto path = fileIn(folder, asset);
     if (!path) return std::nullopt;
-    ImageResult result;
-    result.file = *path;
-    if (asset.mediaType == MediaType::Video) {
-        auto frame = decodePosterFrame(*path);
-        if (!frame) return std::nullopt;
-        result.image = scaleOpaqueImage(*frame, deliveredSize(frame->width(), frame->height(), target, mode));
-        result.uniformType = "com.apple.quicktime-movie";
-    } else {
-        std::ifstream in(*path, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        auto image = decodeJpegForTarget(bytes, target, mode);
-        if (!image) return std::nullopt;
-        result.image = std::move(*image);
-        result.uniformType = "public.jpeg";
-    }
-    if (result.image.empty()) return std::nullopt;
-    return result;
+    if (asset.mediaType == MediaType::Video) return loadMovie(*path, target, mode);
+    return resultOf(decodeJpegForTarget(readBytes(*path), target, mode), *path, kJpegType);
+}
+
+using Cancelled = std::shared_ptr<std::atomic<bool>>;
+
+// Hands one delivery to the handler on the delivery queue, unless the request is cancelled by then.
+void deliver(core::SerialQueue& queue, const Cancelled& cancelled,
+             const std::shared_ptr<ImageRequester::DeliveryHandler>& handler, ImageDelivery delivery) {
+    queue.async([cancelled, handler, delivery = std::move(delivery)] {
+        if (!cancelled->load() && *handler) (*handler)(delivery);
+    });
 }
 
 }  // namespace
@@ -53,15 +79,44 @@ std::optional<ImageResult> ImageManager::requestImageNow(const Asset& asset, std
     return loadImage(folder_, asset, target, mode);
 }
 
-void ImageManager::requestImage(const Asset& asset, std::optional<PixelSize> target, ContentMode mode,
-                                Handler handler) const {
-    core::SerialQueue* delivery = &delivery_;
-    work_.async([folder = folder_, asset, target, mode, handler = std::move(handler), delivery]() mutable {
-        auto result = loadImage(folder, asset, target, mode);
-        delivery->async([handler = std::move(handler), result = std::move(result)]() mutable {
-            if (handler) handler(std::move(result));
+ImageRequest ImageManager::requestImage(const Asset& asset, std::optional<PixelSize> target, ContentMode mode,
+                                        DeliveryMode delivery, DeliveryHandler handler) {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto shared = std::make_shared<DeliveryHandler>(std::move(handler));
+    core::SerialQueue* out = &delivery_;
+    work_.async([folder = folder_, asset, target, mode, delivery, cancelled, shared, out] {
+        if (cancelled->load()) return;
+        const auto path = fileIn(folder, asset);
+        if (!path) {
+            deliver(*out, cancelled, shared, {asset.localIdentifier, std::nullopt, false});
+            return;
+        }
+        if (asset.mediaType == MediaType::Video) {
+            deliver(*out, cancelled, shared, {asset.localIdentifier, loadMovie(*path, target, mode), false});
+            return;
+        }
+        const auto bytes = readBytes(*path);
+        if (delivery == DeliveryMode::Opportunistic) {
+            if (auto rough = resultOf(decodeJpegDegraded(bytes, target, mode), *path, kJpegType)) {
+                deliver(*out, cancelled, shared, {asset.localIdentifier, std::move(rough), true});
+            }
+            if (cancelled->load()) return;
+        }
+        deliver(*out, cancelled, shared,
+                {asset.localIdentifier, resultOf(decodeJpegForTarget(bytes, target, mode), *path, kJpegType), false});
+    });
+    return ImageRequest(std::move(cancelled));
+}
+
+ImageRequest ImageManager::requestMovieFile(const Asset& asset, MovieHandler handler) {
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    core::SerialQueue* out = &delivery_;
+    work_.async([file = movieFile(asset), cancelled, handler = std::move(handler), out]() mutable {
+        out->async([file = std::move(file), cancelled, handler = std::move(handler)] {
+            if (!cancelled->load() && handler) handler(file);
         });
     });
+    return ImageRequest(std::move(cancelled));
 }
 
 std::optional<std::filesystem::path> ImageManager::movieFile(const Asset& asset) const {

@@ -1,37 +1,25 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <optional>
-#include <string>
 
 #include "platform/core/serial_queue.h"
-#include "platform/media/image.h"
-#include "platform/photos/image_scaling.h"
-#include "platform/photos/types.h"
+#include "platform/photos/image_request.h"
 
 namespace photos {
 
-struct ImageResult {
-    media::Image image;
-    std::string uniformType;        // "public.jpeg" for photos, "com.apple.quicktime-movie" for movies
-    std::filesystem::path file;     // the asset's file in the library
-};
-
-// Pictures of assets at a requested size: photos decoded with DCT scaling, movies from their first
-// frame. Requests are decoded on the work queue and answered on the delivery queue (the main loop's
-// queue in the application).
-class ImageManager {
+// Pictures of the library's assets: photos decoded with DCT scaling, movies from their first
+// frame. Requests are decoded on the work queue, so the delivery queue (the main loop's queue in
+// the application) never decodes, and answered on the delivery queue.
+class ImageManager final : public ImageRequester {
 public:
-    using Handler = std::function<void(std::optional<ImageResult>)>;
-
     ImageManager(std::filesystem::path libraryFolder, core::SerialQueue& workQueue, core::SerialQueue& deliveryQueue);
 
-    // Answers at once on the calling thread. No target: the full size.
+    ImageRequest requestImage(const Asset& asset, std::optional<PixelSize> target, ContentMode mode,
+                              DeliveryMode delivery, DeliveryHandler handler) override;
     std::optional<ImageResult> requestImageNow(const Asset& asset, std::optional<PixelSize> target,
-                                               ContentMode mode) const;
-    // The handler is called exactly once, on the delivery queue; null when there is no picture.
-    void requestImage(const Asset& asset, std::optional<PixelSize> target, ContentMode mode, Handler handler) const;
+                                               ContentMode mode) const override;
+    ImageRequest requestMovieFile(const Asset& asset, MovieHandler handler) override;
 
     // The playable file of a movie asset; null for photos and missing files.
     std::optional<std::filesystem::path> movieFile(const Asset& asset) const;

@@ -32,19 +32,64 @@ media::Image scaleOpaqueImage(const media::Image& source, PixelSize size) {
     return out;
 }
 
+namespace {
+
+struct Decompressor {
+    tjhandle handle = tjInitDecompress();
+    ~Decompressor() {
+        if (handle) tjDestroy(handle);
+    }
+    Decompressor() = default;
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+};
+
+struct JpegHeader {
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<JpegHeader> readHeader(const Decompressor& d, std::span<const std::uint8_t> jpeg) {
+    if (jpeg.empty() || !d.handle) return std::nullopt;
+    JpegHeader h;
+    int subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(d.handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), &h.width, &h.height,
+                            &subsamp, &colorspace) != 0) {
+        return std::nullopt;
+    }
+    return h;
+}
+
+std::optional<media::Image> decompress(const Decompressor& d, std::span<const std::uint8_t> jpeg, int w, int h,
+                                       int flags) {
+    media::Image decoded = media::Image::create(w, h);
+    if (tjDecompress2(d.handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), decoded.data(), w,
+                      decoded.stride(), h, TJPF_BGRA, flags) != 0) {
+        return std::nullopt;
+    }
+    return decoded;
+}
+
+}  // namespace
+
+std::optional<media::Image> decodeJpegDegraded(std::span<const std::uint8_t> jpeg, std::optional<PixelSize> target,
+                                               ContentMode mode) {
+    const Decompressor d;
+    const auto header = readHeader(d, jpeg);
+    if (!header) return std::nullopt;
+    const PixelSize wanted = deliveredSize(header->width, header->height, target, mode);
+    const int w = (header->width + 7) / 8;
+    const int h = (header->height + 7) / 8;
+    if (wanted.width <= w || wanted.height <= h) return std::nullopt;
+    return decompress(d, jpeg, w, h, TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE);
+}
+
 std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jpeg, std::optional<PixelSize> target,
                                                 ContentMode mode) {
-    if (jpeg.empty()) return std::nullopt;
-    tjhandle handle = tjInitDecompress();
-    if (!handle) return std::nullopt;
-    struct Destroy {
-        tjhandle h;
-        ~Destroy() { tjDestroy(h); }
-    } destroy{handle};
-
-    int width = 0, height = 0, subsamp = 0, colorspace = 0;
-    const auto size = static_cast<unsigned long>(jpeg.size());
-    if (tjDecompressHeader3(handle, jpeg.data(), size, &width, &height, &subsamp, &colorspace) != 0) return std::nullopt;
+    const Decompressor d;
+    const auto header = readHeader(d, jpeg);
+    if (!header) return std::nullopt;
+    const int width = header->width, height = header->height;
     const PixelSize wanted = deliveredSize(width, height, target, mode);
     if (wanted.width <= 0) return std::nullopt;
 
@@ -63,12 +108,9 @@ std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jp
             decodeH = h;
         }
     }
-    media::Image decoded = media::Image::create(decodeW, decodeH);
-    if (tjDecompress2(handle, jpeg.data(), size, decoded.data(), decodeW, decoded.stride(), decodeH, TJPF_BGRA,
-                      TJFLAG_ACCURATEDCT) != 0) {
-        return std::nullopt;
-    }
-    return scaleOpaqueImage(decoded, wanted);
+    const auto decoded = decompress(d, jpeg, decodeW, decodeH, TJFLAG_ACCURATEDCT);
+    if (!decoded) return std::nullopt;
+    return scaleOpaqueImage(*decoded, wanted);
 }
 
 }  // namespace photos

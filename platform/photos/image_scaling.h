@@ -33,3 +33,13 @@ std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jp
                                                 ContentMode mode);
 
 }  // namespace photos
+
+namespace photos {
+
+// A quick rough picture of a JPEG: the decoder's smallest DCT scaling (1/8 of each side), with the
+// fast transform. Null when the bytes do not decode, or when that would be no smaller than what
+// `target` asks for (the real picture is then just as quick).
+std::optional<media::Image> decodeJpegDegraded(std::span<const std::uint8_t> jpeg, std::optional<PixelSize> target,
+                                               ContentMode mode);
+
+}  // namespace photos

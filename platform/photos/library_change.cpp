@@ -1,6 +1,8 @@
 #include "platform/photos/library_change.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 namespace photos {
 
@@ -17,14 +19,23 @@ std::optional<FetchResultChangeDetails> LibraryChange::changeDetailsFor(const Fe
     d.fetchResultAfterChanges = applyFetch(*after_, result.options());
     const auto& before = result;
     const auto& after = d.fetchResultAfterChanges;
+    // Sets of identifiers keep this linear: a large library is compared at every change.
+    auto idsOf = [](const FetchResult& r) {
+        std::unordered_set<std::string_view> ids;
+        ids.reserve(r.count());
+        for (const auto& a : r.assets()) ids.insert(a.localIdentifier);
+        return ids;
+    };
+    const auto beforeIds = idsOf(before);
+    const auto afterIds = idsOf(after);
     for (const auto& a : after.assets()) {
-        if (!before.contains(a.localIdentifier)) d.insertedIds.push_back(a.localIdentifier);
+        if (!beforeIds.contains(a.localIdentifier)) d.insertedIds.push_back(a.localIdentifier);
     }
     for (const auto& a : before.assets()) {
-        if (!after.contains(a.localIdentifier)) d.removedIds.push_back(a.localIdentifier);
+        if (!afterIds.contains(a.localIdentifier)) d.removedIds.push_back(a.localIdentifier);
     }
     for (const auto& id : changed_) {
-        if (after.contains(id) && before.contains(id)) d.changedIds.push_back(id);
+        if (afterIds.contains(id) && beforeIds.contains(id)) d.changedIds.push_back(id);
     }
     const bool sameOrder = std::equal(before.assets().begin(), before.assets().end(), after.assets().begin(),
                                       after.assets().end(), [](const Asset& x, const Asset& y) {

@@ -83,27 +83,113 @@ TEST_F(ImageRequests, PhotoAndMoviePicturesAtTheirSizes) {
     EXPECT_EQ(photo->uniformType, "public.jpeg");
     EXPECT_EQ(photo->file, config.folder / "IMG_0001.JPG");
 
-    std::vector<std::optional<ImageResult>> delivered;
-    manager.requestImage(assets.at(1), PixelSize{32, 16}, ContentMode::AspectFit,
-                         [&](std::optional<ImageResult> r) { delivered.push_back(std::move(r)); });
+    std::vector<ImageDelivery> delivered;
+    auto keep = [&](const ImageDelivery& d) { delivered.push_back(d); };
+    const auto movieRequest =
+        manager.requestImage(assets.at(1), PixelSize{32, 16}, ContentMode::AspectFit, DeliveryMode::Opportunistic, keep);
     work.drain();
     EXPECT_TRUE(delivered.empty()) << "answers come on the delivery queue";
     main.drain();
-    ASSERT_EQ(delivered.size(), 1u);
-    ASSERT_TRUE(delivered[0]);
-    EXPECT_EQ(delivered[0]->image.width(), 16);
-    EXPECT_EQ(delivered[0]->image.height(), 16);
+    ASSERT_EQ(delivered.size(), 1u) << "a movie has no rough picture first";
+    ASSERT_TRUE(delivered[0].result);
+    EXPECT_FALSE(delivered[0].degraded);
+    EXPECT_EQ(delivered[0].assetId, assets.at(1).localIdentifier);
+    EXPECT_EQ(delivered[0].result->image.width(), 16);
+    EXPECT_EQ(delivered[0].result->image.height(), 16);
     EXPECT_EQ(manager.movieFile(assets.at(1)), config.folder / "IMG_0002.MOV");
     EXPECT_FALSE(manager.movieFile(assets.at(0)));
 
-    // A missing file gives no picture, still one answer.
+    // A missing file gives no picture, still one final answer.
     fs::remove(config.folder / "IMG_0001.JPG");
-    manager.requestImage(assets.at(0), std::nullopt, ContentMode::AspectFit,
-                         [&](std::optional<ImageResult> r) { delivered.push_back(std::move(r)); });
+    const auto missing =
+        manager.requestImage(assets.at(0), std::nullopt, ContentMode::AspectFit, DeliveryMode::Opportunistic, keep);
     work.drain();
     main.drain();
     ASSERT_EQ(delivered.size(), 2u);
-    EXPECT_FALSE(delivered[1]);
+    EXPECT_FALSE(delivered[1].result);
+    EXPECT_FALSE(delivered[1].degraded);
+}
+
+TEST_F(ImageRequests, RoughPictureFirstThenTheFinalOne) {
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(1600, 1200)); }).first);
+    const auto asset = library->fetchAssets().at(0);
+    ImageManager manager(config.folder, work, main);
+    const struct {
+        DeliveryMode mode;
+        PixelSize target;
+        std::vector<bool> degradedFlags;
+    } cases[] = {
+        {DeliveryMode::Opportunistic, {800, 800}, {true, false}},
+        {DeliveryMode::HighQuality, {800, 800}, {false}},
+        // Asked for no more than the rough size: only the final one, as quick.
+        {DeliveryMode::Opportunistic, {150, 150}, {false}},
+    };
+    for (const auto& c : cases) {
+        std::vector<ImageDelivery> got;
+        const auto request = manager.requestImage(asset, c.target, ContentMode::AspectFit, c.mode,
+                                                  [&](const ImageDelivery& d) { got.push_back(d); });
+        work.drain();
+        main.drain();
+        ASSERT_EQ(got.size(), c.degradedFlags.size()) << c.target.width;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].degraded, c.degradedFlags[i]);
+            ASSERT_TRUE(got[i].result);
+        }
+        EXPECT_EQ(got.back().result->image.width(), std::min(c.target.width, 1600));
+        if (got.size() == 2) {
+            EXPECT_EQ(got[0].result->image.width(), 200);
+        }
+    }
+}
+
+TEST_F(ImageRequests, CancelledRequestsDeliverNothing) {
+    ASSERT_TRUE(change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(1600, 1200)); }).first);
+    const auto asset = library->fetchAssets().at(0);
+    ImageManager manager(config.folder, work, main);
+    int calls = 0;
+    auto count = [&](const ImageDelivery&) { ++calls; };
+
+    // Before it is decoded, between decoding and delivery, after the rough picture, and by
+    // dropping the token.
+    auto beforeDecode = manager.requestImage(asset, PixelSize{800, 800}, ContentMode::AspectFit,
+                                             DeliveryMode::Opportunistic, count);
+    beforeDecode.cancel();
+    EXPECT_FALSE(beforeDecode.active());
+    work.drain();
+    main.drain();
+    EXPECT_EQ(calls, 0);
+
+    auto decoded = manager.requestImage(asset, PixelSize{800, 800}, ContentMode::AspectFit,
+                                        DeliveryMode::Opportunistic, count);
+    work.drain();
+    decoded.cancel();
+    main.drain();
+    EXPECT_EQ(calls, 0);
+
+    ImageRequest afterRough;
+    afterRough = manager.requestImage(asset, PixelSize{800, 800}, ContentMode::AspectFit,
+                                           DeliveryMode::Opportunistic, [&](const ImageDelivery& d) {
+                                               ++calls;
+                                               if (d.degraded) afterRough.cancel();
+                                           });
+    work.drain();
+    main.drain();
+    EXPECT_EQ(calls, 1) << "the final picture of a request cancelled at its rough one";
+
+    {
+        const auto dropped = manager.requestImage(asset, PixelSize{800, 800}, ContentMode::AspectFit,
+                                                  DeliveryMode::HighQuality, count);
+        EXPECT_TRUE(dropped.active());
+    }
+    work.drain();
+    main.drain();
+    EXPECT_EQ(calls, 1);
+
+    auto movie = manager.requestMovieFile(asset, [&](std::optional<fs::path>) { ++calls; });
+    movie.cancel();
+    work.drain();
+    main.drain();
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(ImageRequests, UnsafeRecordedNameIsNotFollowed) {
