@@ -82,8 +82,9 @@ void GestureRecognizer::reset() {
 
 void TapGestureRecognizer::began(int, double t) {
     if (tapsDone_ > 0 && t - lastTapEnd_ > kTapGap) {
-        transition(GestureState::Failed);
-        return;
+        // Too late to follow the earlier taps: this one starts a new count.
+        tapsDone_ = 0;
+        maxTouches_ = 0;
     }
     maxTouches_ = std::max(maxTouches_, numberOfTouches());
     if (maxTouches_ > touchesRequired) transition(GestureState::Failed);
@@ -108,13 +109,26 @@ void TapGestureRecognizer::ended(int, double t) {
     ++tapsDone_;
     lastTapEnd_ = t;
     maxTouches_ = 0;
-    if (tapsDone_ >= tapsRequired) transition(GestureState::Ended);
+    if (tapsDone_ < tapsRequired) return;
+    const auto other = mustFail_.lock();
+    core::RunLoop* loop = core::RunLoop::main();
+    if (other && other->tapsDone_ > 0 && other->state() != GestureState::Failed && loop) {
+        // Still counted as waiting (tapsDone_ > 0), so the end of the sequence keeps it; a
+        // recognised double tap resets it, which cancels the wait.
+        waitForFailure_ = loop->postAfter(kTapGap, [this] {
+            transition(GestureState::Ended);
+            reset();
+        });
+        return;
+    }
+    transition(GestureState::Ended);
 }
 
 void TapGestureRecognizer::resetGesture() {
     tapsDone_ = 0;
     maxTouches_ = 0;
     lastTapEnd_ = -1;
+    waitForFailure_.cancel();
 }
 
 // ---- pinch

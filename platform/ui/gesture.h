@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/geometry.h"
+#include "platform/core/run_loop.h"
 
 namespace ui {
 
@@ -83,6 +84,9 @@ public:
     bool isWaitingForMore() const override { return tapsDone_ > 0; }
     int tapsRequired = 1;
     int touchesRequired = 1;
+    // Recognise only once `other` (a tap wanting more taps) has failed: a single tap that waits
+    // for a double tap is reported 0.35 s later, on the main loop, unless the double tap came.
+    void requireToFail(std::shared_ptr<TapGestureRecognizer> other) { mustFail_ = std::move(other); }
 
 protected:
     void began(int id, double t) override;
@@ -94,6 +98,8 @@ private:
     int tapsDone_ = 0;
     int maxTouches_ = 0;
     double lastTapEnd_ = -1;
+    std::weak_ptr<TapGestureRecognizer> mustFail_;
+    core::DelayedTask waitForFailure_;
 };
 
 // Two fingers: scale is the distance between them over the distance when the pinch began.
