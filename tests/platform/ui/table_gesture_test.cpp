@@ -150,6 +150,33 @@ TEST_F(GestureTest, DoubleTapNeedsTwoQuickTaps) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(GestureTest, ASingleTapWaitingForADoubleTapComesLaterOrNotAtAll) {
+    auto dbl = add<ui::TapGestureRecognizer>(*inner, "double");
+    dbl->tapsRequired = 2;
+    auto outerDouble = add<ui::TapGestureRecognizer>(*outer, "outerDouble");
+    outerDouble->tapsRequired = 2;
+    auto single = add<ui::TapGestureRecognizer>(*outer, "single");
+    single->requireToFail(outerDouble);
+    window.tap({150, 150});
+    EXPECT_TRUE(log.empty()) << "not before the double tap had its chance";
+    loop.runFor(0.1);
+    window.tap({150, 150});
+    loop.runFor(1);
+    EXPECT_EQ(log, std::vector<std::string>{"double"});
+    // Alone, it is reported once the second tap can no longer come.
+    window.tap({150, 150});
+    loop.runFor(0.3);
+    EXPECT_EQ(log.size(), 1u);
+    loop.runFor(0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"double", "single"}));
+    // A tap long after an unanswered one starts a new double tap.
+    loop.runFor(2);
+    window.tap({150, 150});
+    loop.runFor(0.1);
+    window.tap({150, 150});
+    EXPECT_EQ(log.back(), "double");
+}
+
 TEST_F(GestureTest, ControlTakesTheTouchFromAncestorRecognisers) {
     add<ui::TapGestureRecognizer>(*outer, "outerTap");
     auto button = std::make_shared<ui::Control>(ui::Rect(0, 0, 50, 50));
