@@ -16,6 +16,8 @@
 #include "app/camera/screen/CameraServices.h"
 #include "app/camera/screen/GpsLocationService.h"
 #include "app/shared/AppDelegate.h"
+#include "app/screens/CameraRollFactory.h"
+#include "app/screens/DeleteConfirmation.h"
 #include "app/shared/AppServices.h"
 #include "app/shared/LaunchMode.h"
 #include "app/shared/Localization.h"
@@ -30,6 +32,7 @@
 #include "platform/core/serial_queue.h"
 #include "platform/media/output_volume.h"
 #include "platform/media/sound_player.h"
+#include "platform/photos/image_manager.h"
 #include "platform/photos/library.h"
 #include "platform/sensors/location_system.h"
 #include "platform/sensors/motion_system.h"
@@ -192,12 +195,33 @@ int run(const app::CommandLine& options) {
     // common core.
     application.setDelegate(std::make_shared<AppDelegate>(application, [&loop] { AppServices::configure(loop); }));
     application.launch();
+    const auto audioSession = std::make_shared<capture::AudioSession>(outputVolume);
+    // The library browser: pictures decoded off the main loop, answers and changes applied on it.
+    const auto mainQueue = std::make_shared<core::LoopQueue>(loop, "main");
+    const std::shared_ptr<core::SerialQueue> decodeQueue = makeQueue("image decoding");
+    if (photoLibrary) screens::installDeleteConfirmation(*photoLibrary, loop, window);
+    screens::CameraRollServices browserServices{
+        .loop = loop,
+        .center = core::NotificationCenter::defaultCenter(),
+        .mainQueue = mainQueue,
+        .photoLibrary = photoLibrary,
+        .imageManager = photoLibrary ? std::make_shared<photos::ImageManager>(photoLibrary->folder(), *decodeQueue, *mainQueue)
+                                     : nullptr,
+        .urlOpener = sys::urlOpener(),
+        .audioSession = audioSession,
+        .logEvent = [](std::string_view event) { AppServices::logEvent(event); },
+        .copyToClipboard = [backend = backend.get()](const std::string& text) { return backend->setClipboardText(text); },
+        .makePlayer = [&loop, makeQueue, headless = options.headless](const std::filesystem::path& movie) {
+            return screens::makeVideoPlayer(movie, loop, makeQueue("movie decoding"), !headless);
+        },
+        .isPad = profile->idiom == sys::Idiom::Pad,
+    };
     camera::CameraServices services{
         .loop = loop,
         .center = core::NotificationCenter::defaultCenter(),
         .application = application,
         .cameraSystem = cameras,
-        .audioSession = std::make_shared<capture::AudioSession>(outputVolume),
+        .audioSession = audioSession,
         .photoLibrary = photoLibrary,
         .soundPlayer = std::make_shared<media::SoundPlayer>(options.headless ? media::SoundPlayer::Output::Silent
                                                                              : media::SoundPlayer::Output::Audio),
@@ -208,6 +232,7 @@ int run(const app::CommandLine& options) {
         .logEvent = [](std::string_view event) { AppServices::logEvent(event); },
         .remoteConfig = AppServices::remoteConfig(),
         .takeAppGroupMode = [] { return takeLaunchMode(*appGroupDefaults()).value_or(std::string()); },
+        .makeCameraRollController = screens::cameraRollFactory(std::move(browserServices)),
     };
 
     const std::shared_ptr<ui::ViewController> root = app::makeRootViewController(std::move(services));
@@ -258,6 +283,7 @@ int run(const app::CommandLine& options) {
         backend->runUntilQuit();
     }
     application.terminate();
+    if (photoLibrary) photoLibrary->setDeleteConfirmation(nullptr);
     AppServices::reset();
     return exitCode;
 }

@@ -1,0 +1,15 @@
+#include "app/screens/ExportName.h"
+
+#include "platform/photos/file_names.h"
+
+namespace screens {
+
+ExportPlan planExport(const std::string& storedPrevious, const std::optional<std::filesystem::path>& assetFile) {
+    ExportPlan plan;
+    if (!storedPrevious.empty() && photos::isSafeFileName(storedPrevious)) plan.deletePrevious = storedPrevious;
+    const std::string name = assetFile ? assetFile->filename().string() : std::string();
+    plan.name = photos::isSafeFileName(name) ? name : "photo.jpg";
+    return plan;
+}
+
+}  // namespace screens

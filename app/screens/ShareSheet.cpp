@@ -1,0 +1,30 @@
+#include "app/screens/ShareSheet.h"
+
+#include "app/shared/Localization.h"
+#include "platform/system/file_url.h"
+#include "platform/system/url_opener.h"
+
+namespace screens {
+
+bool canShare(const ShareTargets& targets) { return targets.urlOpener || targets.copyToClipboard; }
+
+ui::Alert makeShareSheet(const std::filesystem::path& file, ShareTargets targets, std::function<void()> failed) {
+    ui::Alert sheet("", "");
+    auto openOr = [failed](std::shared_ptr<sys::UrlOpener> opener, std::string url) {
+        return [opener = std::move(opener), url = std::move(url), failed] {
+            if ((!opener || !opener->open(url)) && failed) failed();
+        };
+    };
+    sheet.addAction({app::localized("Share_OpenWith"), ui::AlertActionStyle::Default,
+                     openOr(targets.urlOpener, sys::fileUrl(file))});
+    sheet.addAction({app::localized("Share_ShowInFolder"), ui::AlertActionStyle::Default,
+                     openOr(targets.urlOpener, sys::fileUrl(file.parent_path()))});
+    sheet.addAction({app::localized("Share_Copy"), ui::AlertActionStyle::Default,
+                     [copy = targets.copyToClipboard, file, failed] {
+                         if ((!copy || !copy(file.string())) && failed) failed();
+                     }});
+    sheet.addAction({app::localized("Share_Cancel"), ui::AlertActionStyle::Cancel, {}});
+    return sheet;
+}
+
+}  // namespace screens

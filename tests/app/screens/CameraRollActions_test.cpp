@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "BrowserHarness.h"
+#include "app/screens/ExportName.h"
+#include "app/shared/common.h"
+#include "platform/system/file_url.h"
+
+namespace screens::testing {
+namespace {
+
+using Actions = BrowserHarness;
+
+TEST(ExportName, KeepsTheLibraryNameAndIgnoresAHostileStoredOne) {
+    const struct {
+        std::string stored;
+        std::optional<std::filesystem::path> file;
+        std::optional<std::string> deletes;
+        std::string name;
+    } cases[] = {
+        {"", std::filesystem::path("/lib/IMG_0001.JPG"), std::nullopt, "IMG_0001.JPG"},
+        {"IMG_0001.JPG", std::filesystem::path("/lib/IMG_0002.JPG"), "IMG_0001.JPG", "IMG_0002.JPG"},
+        {"../../Documents/temp_Photo2.jpg", std::filesystem::path("/lib/IMG_0003.JPG"), std::nullopt, "IMG_0003.JPG"},
+        {"/etc/passwd", std::nullopt, std::nullopt, "photo.jpg"},
+        {"..", std::filesystem::path("/lib/.."), std::nullopt, "photo.jpg"},
+    };
+    for (const auto& c : cases) {
+        const ExportPlan plan = planExport(c.stored, c.file);
+        EXPECT_EQ(plan.deletePrevious, c.deletes) << c.stored;
+        EXPECT_EQ(plan.name, c.name) << c.stored;
+    }
+}
+
+TEST_F(Actions, ShareWritesTheCopyRemovesThePreviousAndOffersTheDesktop) {
+    addPhotos(2);
+    auto& browser = open();
+    const std::filesystem::path caches = common::subGetLibraryDocPath();
+    const auto file = library_->fileOf(browser.assets()[1]);
+    ASSERT_TRUE(file);
+    // An earlier copy under the stored name, and a file a hostile stored name points at.
+    std::filesystem::create_directories(caches);
+    std::ofstream(caches / "old.jpg") << "old";
+    SettingFile::setTempFileName("old.jpg");
+
+    browser.actBtnAction();
+    EXPECT_FALSE(frontAlert()) << "the copy and the menu come after the tap";
+    run(0.1);
+    const auto copy = caches / file->filename();
+    EXPECT_FALSE(std::filesystem::exists(caches / "old.jpg"));
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(*file)) << "the library file's bytes";
+    EXPECT_EQ(SettingFile::getTempFileName(), file->filename().string());
+    ASSERT_TRUE(frontAlert());
+    ASSERT_EQ(frontAlert()->actions.size(), 4u);
+    EXPECT_EQ(frontAlert()->actions[0].title, app::localized("Share_OpenWith"));
+
+    ASSERT_TRUE(press(0));
+    browser.actBtnAction();
+    run(0.1);
+    ASSERT_TRUE(press(1));
+    browser.actBtnAction();
+    run(0.1);
+    ASSERT_TRUE(press(2));
+    EXPECT_EQ(opener_->opened(),
+              (std::vector<std::string>{sys::fileUrl(copy), sys::fileUrl(copy.parent_path())}));
+    EXPECT_EQ(clipboard_, copy.string());
+    EXPECT_FALSE(frontAlert());
+
+    // A stored name that is not a plain file name is never used to delete.
+    const auto outside = sys::currentSandbox().documents / "keep.jpg";
+    std::ofstream(outside) << "keep";
+    SettingFile::setTempFileName("../../Documents/keep.jpg");
+    browser.actBtnAction();
+    run(0.1);
+    EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+TEST_F(Actions, NothingToHandleTheFileShowsTheFailureAlert) {
+    addPhotos(1);
+    opener_->setResult(false);
+    auto& browser = open();
+    browser.actBtnAction();
+    run(0.1);
+    ASSERT_TRUE(press(0));
+    ASSERT_TRUE(frontAlert());
+    EXPECT_EQ(frontAlert()->title, app::localized("AirDrop_Non_Title"));
+    EXPECT_EQ(frontAlert()->actions.at(0).title, "OK");
+}
+
+TEST_F(Actions, AFailedCopyIsNotShared) {
+    addPhotos(1);
+    auto& browser = open();
+    // Caches is a file: nothing can be written below it.
+    const std::filesystem::path caches = common::subGetLibraryDocPath();
+    std::filesystem::remove_all(caches);
+    std::ofstream(caches) << "not a folder";
+    browser.actBtnAction();
+    run(0.1);
+    ASSERT_TRUE(frontAlert());
+    EXPECT_EQ(frontAlert()->title, app::localized("AirDrop_Non_Title"));
+    EXPECT_TRUE(opener_->opened().empty());
+    EXPECT_EQ(SettingFile::getTempFileName(), "");
+}
+
+TEST_F(Actions, PlayAsksForTheMovieAndMarksIt) {
+    addMovie();
+    auto& browser = open();
+    images_->deliverAll();
+    images_->movieFile = library_->fileOf(browser.assets()[0]);
+    const auto play = window_->rootView().findByIdentifier("actBtnPlay");
+    ASSERT_TRUE(play);
+    browser.actBtnPlay();
+    EXPECT_TRUE(browser.out_VideoPlayFlg);
+    EXPECT_EQ(audio_->category(), capture::AudioCategory::Playback);
+    EXPECT_EQ(images_->movieRequests.size(), 1u);
+}
+
+TEST_F(Actions, ReviewQuestionAnswersAndRequestsAtTheirOpenings) {
+    addPhotos(1);
+    app::setLanguage("ja", kResources);
+    SettingFile::setStartUpCnt(9);
+    auto& browser = open(true);
+    ASSERT_TRUE(frontAlert()) << "the tenth opening asks a Japanese interface";
+    EXPECT_EQ(frontAlert()->message, app::localized("ReviewRequest_Before1") + app::localized("CFBundleDisplayName") +
+                                         app::localized("ReviewRequest_Before2"));
+    ASSERT_TRUE(press(1));  // yes
+    EXPECT_EQ(events_, (std::vector<std::string>{"User_Preview_Disp", "User_reviewNeesYes"}));
+    EXPECT_EQ(SettingFile::getReviewReqStatus(), ReviewReqStatusNone);
+    browser.actBtnBack();
+    run(1);
+
+    open(true).actBtnBack();  // the eleventh: nothing
+    run(1);
+    EXPECT_TRUE(opener_->opened().empty());
+    open(true);  // the twelfth: the store's review page
+    EXPECT_EQ(opener_->opened(), std::vector<std::string>{common::kReviewAddress});
+    EXPECT_EQ(SettingFile::getStartUpCnt(), 12);
+    browser_->actBtnBack();
+    run(1);
+
+    // A "no" at the question ends the flow for good; the opening event stays.
+    SettingFile::setStartUpCnt(9);
+    open(false);
+    ASSERT_TRUE(press(0));
+    EXPECT_EQ(SettingFile::getReviewReqStatus(), ReviewReqStatusDeclined);
+    EXPECT_EQ(events_.back(), "User_reviewNeedsNo");
+    browser_->actBtnBack();
+    run(1);
+    events_.clear();
+    open(true);
+    EXPECT_EQ(SettingFile::getStartUpCnt(), 10);
+    EXPECT_FALSE(frontAlert());
+    EXPECT_EQ(events_, std::vector<std::string>{"User_Preview_Disp"});
+}
+
+}  // namespace
+}  // namespace screens::testing
