@@ -82,8 +82,9 @@ struct BenchLibrary {
     }
 
     // Opens the browser, waits for the first final picture of the page on screen; closes it.
-    // Returns the bytes of pictures its pages hold at that moment.
-    std::size_t openOnce() {
+    // Returns the seconds to that picture; `bytes` is what the pages' pictures hold then.
+    double openOnce(std::size_t& bytes) {
+        const auto start = std::chrono::steady_clock::now();
         auto images = std::make_shared<photos::ImageManager>(library->folder(), *decodeQueue, *mainQueue);
         screens::CameraRollServices services{.loop = loop, .center = center, .mainQueue = mainQueue,
                                              .photoLibrary = library, .imageManager = images};
@@ -96,7 +97,8 @@ struct BenchLibrary {
             if (view && view->image().size().width >= 2000) break;
             std::this_thread::yield();
         }
-        std::size_t bytes = 0;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        bytes = 0;
         for (int i = 0; i < static_cast<int>(browser->assets().size()); ++i) {
             if (const auto page = browser->pageAt(i); page && page->imageView()) {
                 const auto s = page->imageView()->image().size();
@@ -107,7 +109,7 @@ struct BenchLibrary {
         loop.runFor(0.5);
         decodeQueue->waitIdle();
         loop.runPending();
-        return bytes;
+        return seconds;
     }
 
     fs::path home;
@@ -128,7 +130,7 @@ struct BenchLibrary {
 void BM_BrowserOpenToFirstFinalPicture(benchmark::State& state) {
     BenchLibrary lib(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
-    for (auto _ : state) bytes = lib.openOnce();
+    for (auto _ : state) state.SetIterationTime(lib.openOnce(bytes));
     state.counters["pageBytes"] = static_cast<double>(bytes);
 }
 
@@ -198,7 +200,7 @@ void BM_Playback1080p(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BrowserOpenToFirstFinalPicture)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BrowserOpenToFirstFinalPicture)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_FirstPicture2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurboHalfScaleDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Playback1080p)->Unit(benchmark::kMillisecond)->Iterations(2);

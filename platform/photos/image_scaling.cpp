@@ -110,6 +110,9 @@ std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jp
     }
     const auto decoded = decompress(d, jpeg, decodeW, decodeH, TJFLAG_ACCURATEDCT);
     if (!decoded) return std::nullopt;
+    // A scaled decode at most 1 % larger than asked for (4032 x 3024 halves to 2016 x 1512 for a
+    // 2000-point request) goes out as it is: scaling it down too would cost half as much again.
+    if (decodeW * 100 <= wanted.width * 101 && decodeH * 100 <= wanted.height * 101) return decoded;
     return scaleOpaqueImage(*decoded, wanted);
 }
 

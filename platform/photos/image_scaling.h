@@ -27,7 +27,8 @@ PixelSize deliveredSize(int width, int height, std::optional<PixelSize> target, 
 media::Image scaleOpaqueImage(const media::Image& source, PixelSize size);
 
 // Decodes a JPEG at the delivered size for the target: the decoder's DCT scaling brings it down to
-// the smallest size at least that large, and a scaling step makes it exact. Null when the bytes do
+// the smallest size at least that large, and a scaling step makes it exact unless the DCT-scaled
+// size is within 1 % of it (then that size is delivered). Null when the bytes do
 // not decode.
 std::optional<media::Image> decodeJpegForTarget(std::span<const std::uint8_t> jpeg, std::optional<PixelSize> target,
                                                 ContentMode mode);

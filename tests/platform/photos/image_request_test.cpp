@@ -58,6 +58,12 @@ TEST(DecodeJpeg, ScaledDecodeKeepsThePicture) {
         EXPECT_EQ(topLeft[3], 255);
     }
     EXPECT_FALSE(decodeJpegForTarget(std::vector<std::uint8_t>{0xFF, 0xD8, 0x00}, PixelSize{10, 10}, ContentMode::AspectFit));
+    // A scaled decode within 1 % of the wanted size is delivered as the decoder made it.
+    const auto close = decodeJpegForTarget(test::encodeJpeg(808, 606), PixelSize{400, 400}, ContentMode::AspectFit);
+    ASSERT_TRUE(close);
+    EXPECT_EQ(close->width(), 404);
+    EXPECT_EQ(close->height(), 303);
+    EXPECT_EQ(close->row(0)[3], 255);
 }
 
 class ImageRequests : public ::testing::Test, public test::LibraryFixture {
