@@ -62,6 +62,8 @@ bool CameraRollController::prefersStatusBarHidden() const {
     return !(Safe_Area.safeAreaiPhoneXCheck() && ui_TopBar && ui_TopBar->alpha() == 1.0);
 }
 
+void CameraRollController::showAlert(ui::Alert alert) { static_cast<void>(presentAlert(std::move(alert))); }
+
 ui::Color CameraRollController::shownBackground() const { return ui::Color::whiteColor(); }
 
 // ---- the list

@@ -14,6 +14,7 @@
 #include "platform/photos/image_request.h"
 #include "platform/photos/live_fetch.h"
 #include "platform/photos/types.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/label.h"
@@ -114,6 +115,8 @@ private:
     // The asset on page `old` is gone: show the older neighbour, or close from the first page.
     void afterCurrentRemoved(int old);
     void showEmptyState();
+    // Alerts of a browser that has left the window have nowhere to go and are dropped.
+    void showAlert(ui::Alert alert);
     void setBarsShown(bool shown);
     bool barsShown() const;
     ui::Color shownBackground() const;

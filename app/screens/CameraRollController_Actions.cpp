@@ -59,12 +59,12 @@ void CameraRollController::subAirDropPhotoSub3(const std::filesystem::path& file
         return;
     }
     const std::weak_ptr<CameraRollController> weak = selfPointer();
-    presentAlert(makeShareSheet(file, std::move(targets), [weak] {
+    showAlert(makeShareSheet(file, std::move(targets), [weak] {
         if (auto self = weak.lock()) self->subAirDropPhotoNonMsg();
     }));
 }
 
-void CameraRollController::subAirDropPhotoNonMsg() { presentAlert(okAlert("AirDrop_Non_Title")); }
+void CameraRollController::subAirDropPhotoNonMsg() { showAlert(okAlert("AirDrop_Non_Title")); }
 
 // ---- delete
 
@@ -126,7 +126,7 @@ void CameraRollController::afterCurrentRemoved(int old) {
     rebuildAround(std::min(old - 1, static_cast<int>(t_AssetArray.size()) - 1));
 }
 
-void CameraRollController::subAssetDeleteNonMsg() { presentAlert(okAlert("Asset_Delete_Non_Title")); }
+void CameraRollController::subAssetDeleteNonMsg() { showAlert(okAlert("Asset_Delete_Non_Title")); }
 
 // ---- play
 

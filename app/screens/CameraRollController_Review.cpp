@@ -31,7 +31,7 @@ void CameraRollController::subReviewRequestBefore() {
     alert.addAction({app::localized("Alert_YES"), ui::AlertActionStyle::Default, [weak] {
                          if (auto self = weak.lock()) self->subAnalyticsNeeds(true);
                      }});
-    presentAlert(std::move(alert));
+    showAlert(std::move(alert));
 }
 
 void CameraRollController::subReviewRequest() {
