@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/system/application.h"
+#include "platform/system/single_instance.h"
+
+namespace app {
+
+// What a start hands to an application already running: its quick action, else its URL, else
+// only the wish to see the application.
+sys::Handoff handoffFor(const std::optional<std::string>& url, const std::optional<std::string>& quickAction);
+
+// The running application takes a hand-off as a phone application that is opened again: to the
+// front, a resign, the delegate's URL or quick-action path, then active again, so the camera
+// screen applies a waiting launch mode or quick action as it does on every return.
+void applyHandoff(sys::Application& application, const sys::Handoff& handoff, const std::function<void()>& bringToFront);
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#include "app/InstanceHandoff.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/shared/AppDelegate.h"
+#include "app/shared/LaunchMode.h"
+#include "app/shared/SettingFile.h"
+#include "tests/app/shared/settings_fixture.h"
+
+namespace {
+
+using sys::Handoff;
+
+TEST(InstanceHandoffFor, TheQuickActionWinsOverTheUrl) {
+    EXPECT_EQ(app::handoffFor(std::nullopt, std::nullopt), Handoff{});
+    EXPECT_EQ(app::handoffFor("tarvocamerahd://", std::nullopt), (Handoff{Handoff::Kind::Url, "tarvocamerahd://"}));
+    EXPECT_EQ(app::handoffFor("tarvocamerahd://", "ITEM_1"), (Handoff{Handoff::Kind::QuickAction, "ITEM_1"}));
+}
+
+// The running application with its real delegate; observers stand in for the camera screen, which
+// clears a pending quick action when it resigns and reads the launch mode when it becomes active.
+class InstanceHandoffTest : public SettingsFixture {
+protected:
+    InstanceHandoffTest() {
+        SettingFile::initDataSet1();
+        application_.setDelegate(std::make_shared<AppDelegate>(application_));
+        application_.launch();
+        tokens_.push_back(center_.addObserver(sys::kWillResignActive, [this](const core::Notification&) {
+            events_.push_back("resign");
+            SettingFile::set3DMenuProc(MenuProcNone);
+        }));
+        tokens_.push_back(center_.addObserver(sys::kWillEnterForeground, [this](const core::Notification&) {
+            events_.push_back("foreground");
+        }));
+        tokens_.push_back(center_.addObserver(sys::kDidBecomeActive, [this](const core::Notification&) {
+            events_.push_back("active menu " + std::to_string(SettingFile::get3DMenuProc()) + " mode " +
+                              takeLaunchMode(*appGroupDefaults()).value_or("-"));
+        }));
+    }
+
+    void apply(const Handoff& handoff) {
+        app::applyHandoff(application_, handoff, [this] { events_.push_back("front"); });
+    }
+
+    core::RunLoop loop_{std::make_shared<core::ManualClock>()};
+    core::NotificationCenter center_;
+    sys::Application application_{loop_, center_};
+    std::vector<core::ObserverToken> tokens_;
+    std::vector<std::string> events_;
+};
+
+TEST_F(InstanceHandoffTest, AQuickActionIsStoredBetweenTheResignAndTheActivation) {
+    apply({Handoff::Kind::QuickAction, "ITEM_2"});
+    EXPECT_EQ(events_, (std::vector<std::string>{"front", "resign", "active menu 2 mode -"}));
+    EXPECT_EQ(application_.state(), sys::ApplicationState::Active);
+}
+
+TEST_F(InstanceHandoffTest, TheWidgetsUrlLetsTheActivationApplyAndClearTheLaunchMode) {
+    ASSERT_TRUE(writeLaunchMode(*appGroupDefaults(), "video"));
+    apply({Handoff::Kind::Url, "tarvocamerahd://"});
+    EXPECT_EQ(events_, (std::vector<std::string>{"front", "resign", "active menu 0 mode video"}));
+    EXPECT_FALSE(appGroupDefaults()->objectForKey(kLaunchModeKey));
+}
+
+// Nothing beyond bringing the application up: another scheme, a host or a query change no state.
+TEST_F(InstanceHandoffTest, OtherUrlsOnlyBringTheApplicationUp) {
+    for (const char* url : {"tarvocamerahd://settings?reset=1", "https://example.com/", "file:///etc/passwd"}) {
+        SCOPED_TRACE(url);
+        events_.clear();
+        SettingFile::set3DMenuProc(MenuProcNone);  // as the screen's resign leaves it
+        const auto before = SettingFile::defaults()->storedValues();
+        apply({Handoff::Kind::Url, url});
+        EXPECT_EQ(events_, (std::vector<std::string>{"front", "resign", "active menu 0 mode -"}));
+        EXPECT_EQ(SettingFile::defaults()->storedValues(), before);
+    }
+}
+
+TEST_F(InstanceHandoffTest, FromTheBackgroundTheApplicationComesToTheForegroundFirst) {
+    application_.enterBackground();
+    events_.clear();
+    apply({});
+    EXPECT_EQ(events_, (std::vector<std::string>{"front", "foreground", "active menu 0 mode -"}));
+}
+
+}  // namespace
