@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -43,6 +44,18 @@ bool isProfileName(std::string_view v) {
         if (!ok) {
             return false;
         }
+    }
+    return true;
+}
+
+// "scheme:..." with a scheme of a letter then letters, digits, '+', '-' or '.'.
+bool hasUrlScheme(std::string_view v) {
+    const auto colon = v.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(v[0]))) {
+        return false;
+    }
+    for (char c : v.substr(0, colon)) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '-' && c != '.') return false;
     }
     return true;
 }
@@ -143,6 +156,11 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
             result.options.*(flag->second) = true;
             continue;
         }
+        // The desktop passes the URL it was asked to open as a plain argument.
+        if (hasUrlScheme(arg) && !result.options.url) {
+            result.options.url = std::string(arg);
+            continue;
+        }
         auto option = valueOptions().find(arg);
         if (option == valueOptions().end()) {
             result.error = "unknown option: " + std::string(args[i]);
@@ -166,7 +184,7 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
 }
 
 std::string usageText() {
-    return R"(Usage: TarvoCameraHD [options]
+    return R"(Usage: TarvoCameraHD [options] [URL]
 
 A camera: live preview, silent photos, movies, a photo library browser and settings.
 
@@ -187,6 +205,10 @@ Options:
   --reset-permissions forget the answers given to the permission questions
   --help              show this text
   --version           print the version
+  URL                 the address the application was opened with (tarvocamerahd://)
+
+With a window, one application runs: a later start hands its URL or quick action to the running
+one, which comes to the front, and ends at once. Headless runs stay on their own.
 
 Script commands (one a line, '#' starts a comment):
   wait S                    let S seconds pass

@@ -20,6 +20,7 @@ struct CommandLine {
     bool printTree = false;
     std::optional<std::string> quickAction;     // "ITEM_1", "ITEM_2" or "ITEM_3"
     bool resetPermissions = false;              // forget every permission answer before starting
+    std::optional<std::string> url;             // the URL the application was opened with
     bool help = false;
     bool version = false;
 };
@@ -31,7 +32,7 @@ struct CommandLineResult {
 };
 
 // Parses the arguments after the program name. Options take their value as the next argument or
-// after '=' ("--scale 2", "--scale=2").
+// after '=' ("--scale 2", "--scale=2"); one argument that is not an option is the URL.
 CommandLineResult parseCommandLine(std::span<const std::string_view> args);
 
 // The --help text: every option and every script command.

@@ -1,10 +1,13 @@
 #include "app/InstanceHandoff.h"
 
+#include "platform/system/url_opener.h"
+
 namespace app {
 
 sys::Handoff handoffFor(const std::optional<std::string>& url, const std::optional<std::string>& quickAction) {
     if (quickAction) return {sys::Handoff::Kind::QuickAction, *quickAction};
-    if (url) return {sys::Handoff::Kind::Url, *url};
+    // An address that cannot travel safely only brings the application up.
+    if (url && sys::isSafeUrl(*url)) return {sys::Handoff::Kind::Url, *url};
     return {};
 }
 

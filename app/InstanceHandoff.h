@@ -9,8 +9,8 @@
 
 namespace app {
 
-// What a start hands to an application already running: its quick action, else its URL, else
-// only the wish to see the application.
+// What a start hands to an application already running: its quick action, else its URL (when it
+// is a well-formed one), else only the wish to see the application.
 sys::Handoff handoffFor(const std::optional<std::string>& url, const std::optional<std::string>& quickAction);
 
 // The running application takes a hand-off as a phone application that is opened again: to the

@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/MachineInputs.h"
 #include "app/PermissionPrompt.h"
+#include "app/InstanceHandoff.h"
 #include "app/RootController.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -41,6 +42,7 @@
 #include "platform/system/permission_store.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
+#include "platform/system/single_instance.h"
 #include "platform/system/url_opener.h"
 #include "platform/ui/backend_headless.h"
 #include "platform/ui/backend_window.h"
@@ -106,6 +108,18 @@ int run(const app::CommandLine& options) {
     core::RunLoop loop(clock);
     core::MainLoopScope mainLoop(loop);
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
+    // One application runs with a window: a later start hands its URL or quick action to it and
+    // ends here. The running one takes hand-offs on its main loop.
+    std::function<void()> bringToFront;
+    std::unique_ptr<sys::InstanceServer> instance;
+    if (!options.headless) {
+        sys::InstanceClaim claim = sys::claimInstance(
+            sys::instanceSocketPath(sys::currentSandbox()), app::handoffFor(options.url, options.quickAction), loop,
+            [&application, &bringToFront](const sys::Handoff& h) { app::applyHandoff(application, h, bringToFront); });
+        if (claim.handedOver) return 0;
+        if (!claim.server) std::fprintf(stderr, "TarvoCameraHD: %s; running on its own\n", claim.error.c_str());
+        instance = std::move(claim.server);
+    }
     // The device's motion sensors: a script's `orientation N` or `attitude R P Y` and the window's arrow keys turn it.
     sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);
@@ -169,11 +183,14 @@ int run(const app::CommandLine& options) {
             }
         };
         std::string error;
-        backend = ui::WindowBackend::open(window, loop, std::move(callbacks), "TarvoCameraHD", error);
-        if (!backend) {
+        std::unique_ptr<ui::WindowBackend> windowBackend =
+            ui::WindowBackend::open(window, loop, std::move(callbacks), "TarvoCameraHD", error);
+        if (!windowBackend) {
             std::fprintf(stderr, "TarvoCameraHD: %s (use --headless without a display)\n", error.c_str());
             return 1;
         }
+        bringToFront = [shown = windowBackend.get()] { shown->raise(); };
+        backend = std::move(windowBackend);
     }
 
     // The answers the user gave are kept per home; a first request asks in the window.
@@ -240,6 +257,7 @@ int run(const app::CommandLine& options) {
     // loaded (loading clears an old one) and before it first appears (which applies it).
     root->loadViewIfNeeded();
     if (options.quickAction) application.handleShortcutItem(*options.quickAction);
+    if (options.url) application.handleOpenURL(*options.url);
     window.setRootViewController(root);
     // Headless runs are answered by their script when the screens ask; the window asks up front.
     if (!options.headless) permissions.askForCaptureDevices();

@@ -19,6 +19,9 @@ TEST(InstanceHandoffFor, TheQuickActionWinsOverTheUrl) {
     EXPECT_EQ(app::handoffFor(std::nullopt, std::nullopt), Handoff{});
     EXPECT_EQ(app::handoffFor("tarvocamerahd://", std::nullopt), (Handoff{Handoff::Kind::Url, "tarvocamerahd://"}));
     EXPECT_EQ(app::handoffFor("tarvocamerahd://", "ITEM_1"), (Handoff{Handoff::Kind::QuickAction, "ITEM_1"}));
+    for (const char* unsafe : {"", "tarvocamerahd://\nquick-action ITEM_1", "$(reboot)", "tarvocamerahd:// x"}) {
+        EXPECT_EQ(app::handoffFor(unsafe, std::nullopt), Handoff{}) << unsafe;
+    }
 }
 
 // The running application with its real delegate; observers stand in for the camera screen, which

@@ -64,6 +64,9 @@ TEST(CommandLineTest, MistakesAreErrors) {
         {"--quick-action", "ITEM_4"},
         {"--quick-action", "item_1"},
         {"--quick-action", ""},
+        {"tarvocamerahd://", "tarvocamerahd://"},
+        {":nothing"},
+        {"1x:y"},
     };
     for (const auto& args : cases) {
         auto r = parse(args);
@@ -77,6 +80,17 @@ TEST(CommandLineTest, QuickActionTakesTheThreeTypes) {
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.options.quickAction, std::string(type));
     }
+}
+
+// The desktop entry's Exec passes the address it opens as one plain argument, anywhere.
+TEST(CommandLineTest, OneUrlMayComeAsAPlainArgument) {
+    for (std::string_view url : {"tarvocamerahd://", "tarvocamerahd:", "https://example.com/?a=b", "x-y.z+w:any thing"}) {
+        auto r = parse({"--headless", url, "--lang", "ja"});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.url, std::string(url));
+        EXPECT_TRUE(r.options.headless);
+    }
+    EXPECT_FALSE(parse({}).options.url.has_value());
 }
 
 TEST(CommandLineTest, UnknownOptionIsNamedInTheMessage) {

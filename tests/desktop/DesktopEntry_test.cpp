@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,39 +11,13 @@
 
 #include "app/shared/Localization.h"
 #include "platform/ui/renderer.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets (or, given nothing, removes) an environment variable for a scope; the programs started
-// meanwhile inherit it.
-class EnvScope {
-public:
-    EnvScope(const char* name, const std::optional<std::string>& value) : name_(name) {
-        if (const char* old = ::getenv(name)) saved_ = old;
-        if (value) {
-            ::setenv(name, value->c_str(), 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~EnvScope() {
-        if (saved_) {
-            ::setenv(name_, saved_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    EnvScope(const EnvScope&) = delete;
-    EnvScope& operator=(const EnvScope&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
 
 // group -> key -> value of a desktop entry.
 std::map<std::string, std::map<std::string, std::string>> readEntry(const fs::path& file) {
