@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/OptionArguments.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -142,12 +144,9 @@ const std::map<std::string_view, bool CommandLine::*>& flagOptions() {
 CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
     CommandLineResult result;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::optional<std::string_view> inlineValue;
-        if (auto eq = arg.find('='); eq != std::string_view::npos && arg.substr(0, 2) == "--") {
-            inlineValue = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-        }
+        const OptionArgument split = splitOption(args[i]);
+        const std::string_view arg = split.name;
+        const std::optional<std::string_view>& inlineValue = split.inlineValue;
         if (auto flag = flagOptions().find(arg); flag != flagOptions().end()) {
             if (inlineValue) {
                 result.error = std::string(arg) + " takes no value";
@@ -166,16 +165,9 @@ CommandLineResult parseCommandLine(std::span<const std::string_view> args) {
             result.error = "unknown option: " + std::string(args[i]);
             return result;
         }
-        std::string_view value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            result.error = std::string(arg) + " needs a value";
-            return result;
-        }
-        if (std::string error = option->second(result.options, value); !error.empty()) {
+        const std::optional<std::string_view> value = optionValue(split, args, i, result.error);
+        if (!value) return result;
+        if (std::string error = option->second(result.options, *value); !error.empty()) {
             result.error = std::move(error);
             return result;
         }

@@ -1,5 +1,7 @@
 #include "widgets/shared/LauncherOptions.h"
 
+#include "app/OptionArguments.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -44,12 +46,9 @@ LauncherOptionsResult parseLauncherOptions(std::span<const std::string_view> arg
                                            std::span<const std::string_view> accepted) {
     LauncherOptionsResult result;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view name = args[i];
-        std::optional<std::string_view> inlineValue;
-        if (auto eq = name.find('='); eq != std::string_view::npos && name.substr(0, 2) == "--") {
-            inlineValue = name.substr(eq + 1);
-            name = name.substr(0, eq);
-        }
+        const app::OptionArgument split = app::splitOption(args[i]);
+        const std::string_view name = split.name;
+        const std::optional<std::string_view>& inlineValue = split.inlineValue;
         if (std::find(accepted.begin(), accepted.end(), name) == accepted.end()) {
             result.error = "unknown option: " + std::string(args[i]);
             return result;
@@ -62,16 +61,9 @@ LauncherOptionsResult parseLauncherOptions(std::span<const std::string_view> arg
             *f = true;
             continue;
         }
-        std::string_view value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            result.error = std::string(name) + " needs a value";
-            return result;
-        }
-        if (std::string error = setValue(result.options, name, value); !error.empty()) {
+        const std::optional<std::string_view> value = app::optionValue(split, args, i, result.error);
+        if (!value) return result;
+        if (std::string error = setValue(result.options, name, *value); !error.empty()) {
             result.error = std::move(error);
             return result;
         }
