@@ -1,33 +1,48 @@
 #!/usr/bin/env bash
-# Movie encoding beside the ffmpeg program on the same frames, same preset, same two threads.
-# Usage: bench/compare_movie.sh [build-dir] [--realtime]   (--realtime adds the 30 s paced recording)
+# Every row of the back camera's video table: the recorder's encode speed and the frames it drops in
+# a 30 s recording at the row's frame rate, beside the ffmpeg program encoding the same frames with
+# the same settings. Everything runs pinned to the same cores (CORES, two by default).
+# Usage: CORES=0,1 bench/compare_movie.sh [build-dir] [row-filter]   (row-filter: a regex, e.g. 3840)
 set -euo pipefail
-BUILD=${1:-build/movie}
+BUILD=${1:-build/release}
+ROWS=${2:-.}
+CORES=${CORES:-0,1}
 BENCH="$BUILD/bench/movie_bench"
 [ -x "$BENCH" ] || { echo "no $BENCH: build the movie_bench target first" >&2; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+pin() { taskset -c "$CORES" "$@"; }
 
-printf '%-10s %8s %14s %14s\n' size frames "ours x_rt" "ffmpeg x_rt"
-for job in 1920x1080:150 3840x2160:60; do
-  size=${job%:*}; count=${job#*:}; w=${size%x*}; h=${size#*x}
-  # The preset a recording of this size gets (encoderPresetFor): superfast up to 1080p30.
-  if [ $((w * h)) -le $((1920 * 1088)) ]; then PRESET=superfast; else PRESET=ultrafast; fi
-  "$BENCH" --raw-frames="$tmp/frames.bgra" --size="$size" --count="$count"
-  cat "$tmp/frames.bgra" > /dev/null   # read once so both runs start from the page cache
-  "$BENCH" --benchmark_filter="BM_EncodeThroughput/$w/$h/" --benchmark_format=json > "$tmp/ours.json"
-  ours=$(python3 -c 'import json,sys; print("%.3f" % json.load(open(sys.argv[1]))["benchmarks"][0]["x_realtime"])' "$tmp/ours.json")
+echo "cores $CORES; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+# cpu: the recorder's CPU per frame over all its threads; two cores give 2000/fps ms a frame.
+printf '%-16s %8s %8s %10s %8s %10s  %s\n' row dropped written "ours x_rt" "cpu ms/f" "ffmpeg x_rt" \
+  "encoder / ffmpeg command"
+for row in 3840x2160@30 1920x1080@60 1920x1080@30 1280x720@30; do
+  [[ $row =~ $ROWS ]] || continue
+  size=${row%@*}; fps=${row#*@}
+  pin "$BENCH" --benchmark_filter="^(EncodeThroughput|RealTimeRecording)/$row/" --benchmark_format=json \
+    > "$tmp/ours.json"
+  read -r speed cpu dropped written encoder < <(python3 - "$tmp/ours.json" <<'PY'
+import json, sys
+b = {x["name"].split("/")[0]: x for x in json.load(open(sys.argv[1]))["benchmarks"]}
+t, r = b["EncodeThroughput"], b["RealTimeRecording"]
+print("%.2f %.1f %d %d %s" % (t["x_realtime"], t["cpu_ms_per_frame"], r["dropped"], r["written"], r.get("label", "")))
+PY
+)
+  # 16 distinct frames looped as the recorder's benchmark loops them: 5 s worth, from the page cache.
+  count=$((fps * 5))
+  "$BENCH" --raw-frames="$tmp/frames.bgra" --size="$size" --count=16
+  cat "$tmp/frames.bgra" > /dev/null
+  args=$("$BENCH" --ffmpeg-args --size="$size" --fps="$fps")
+  cmd="ffmpeg -f rawvideo -pix_fmt bgra -s $size -r $fps -stream_loop -1 -i frames.bgra -frames:v $count $args out.mov"
   start=$(date +%s.%N)
-  ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s "$size" -r 30 -i "$tmp/frames.bgra" \
-    -c:v libx264 -preset "$PRESET" -threads 2 "$tmp/out.mov"
+  # shellcheck disable=SC2086
+  pin ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s "$size" -r "$fps" -stream_loop -1 \
+    -i "$tmp/frames.bgra" -frames:v "$count" $args "$tmp/out.mov"
   end=$(date +%s.%N)
-  theirs=$(python3 -c 'import sys; print("%.3f" % (int(sys.argv[1]) / 30 / (float(sys.argv[3]) - float(sys.argv[2]))))' "$count" "$start" "$end")
-  printf '%-10s %8s %14s %14s\n' "$size" "$count" "$ours" "$theirs"
-  rm -f "$tmp/frames.bgra"
+  theirs=$(python3 -c 'import sys; print("%.2f" % (5 / (float(sys.argv[2]) - float(sys.argv[1]))))' "$start" "$end")
+  printf '%-16s %8s %8s %10s %8s %10s  %s\n' "$row" "$dropped" "$written" "$speed" "$cpu" "$theirs" "$encoder"
+  printf '%-16s %8s %8s %10s %8s %10s  taskset -c %s %s\n' "" "" "" "" "" "" "$CORES" "$cmd"
+  rm -f "$tmp/frames.bgra" "$tmp/out.mov"
 done
-
-if [ "${2:-}" = "--realtime" ]; then
-  "$BENCH" --benchmark_filter=BM_RealTimeRecording --benchmark_format=json > "$tmp/rt.json"
-  python3 -c 'import json,sys; b=json.load(open(sys.argv[1]))["benchmarks"][0]; print("30 s at 1920x1080, real-time pace: %d frames dropped" % b["dropped"])' "$tmp/rt.json"
-fi
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -7,6 +7,7 @@
 
 #include "platform/media/encoder_choice.h"
 #include "platform/media/movie_writer.h"
+#include "platform/media/vaapi_encoder.h"
 
 namespace capture {
 
@@ -27,6 +28,7 @@ struct Ticket {
     std::string path;
     std::weak_ptr<RecordingDelegate> delegate;
     std::optional<std::string> endReason;  // why it ended other than by stopRecording()
+    std::string format;                    // "1920x1080 at 30 fps", for the log
 };
 }  // namespace
 
@@ -82,6 +84,10 @@ void onOpened(const Ticket& ticket, const std::weak_ptr<MovieFileOutput::Recordi
 
 void onFinished(const Ticket& ticket, const std::weak_ptr<MovieFileOutput::Shared>& weakShared,
                 const std::weak_ptr<MovieFileOutput::Recording>& weakRec, const media::MovieResult& result) {
+    // One line per recording: what encoded it and what was lost, so a slow machine shows.
+    std::fprintf(stderr, "recorded %s, %s: %s; %llu frames written, %llu dropped\n", ticket.path.c_str(),
+                 ticket.format.c_str(), result.encoder.c_str(), static_cast<unsigned long long>(result.framesWritten),
+                 static_cast<unsigned long long>(result.framesDropped));
     std::optional<RecordingError> error;
     if (!result.error.empty() || ticket.endReason)
         error = RecordingError{ticket.endReason ? *ticket.endReason : result.error, result.complete};
@@ -152,9 +158,8 @@ void MovieFileOutput::startRecording(const std::string& path, std::weak_ptr<Reco
     settings.width = s.lastWidth & ~1;
     settings.height = s.lastHeight & ~1;
     settings.frameRate = s.frameRate;
-    settings.preset = media::encoderPresetFor(settings.width, settings.height, settings.frameRate);
-    std::fprintf(stderr, "recording %dx%d at %d fps: x264 preset %s on %d threads\n", settings.width, settings.height,
-                 settings.frameRate, settings.preset.c_str(), settings.threads);
+    settings.software = media::softwareEncoderFor(settings.width, settings.height, settings.frameRate);
+    settings.hardwareDevice = media::firstRenderNode();
     settings.rotationDegrees = recordingRotationDegrees(s.orientation);
     settings.location = s.location;
     settings.audio = s.recordsAudio;
@@ -163,7 +168,9 @@ void MovieFileOutput::startRecording(const std::string& path, std::weak_ptr<Reco
     settings.waitWhenFull = s.loop->clock().isManual();
 
     auto rec = std::make_shared<Recording>();
-    rec->ticket = std::make_shared<Ticket>(Ticket{path, std::move(delegate), std::nullopt});
+    rec->ticket = std::make_shared<Ticket>(Ticket{path, std::move(delegate), std::nullopt,
+                                                  std::to_string(settings.width) + "x" + std::to_string(settings.height) +
+                                                      " at " + std::to_string(settings.frameRate) + " fps"});
     rec->writer = std::make_unique<media::MovieWriter>(settings);
     rec->opening = s.activity();
     s.current = rec;

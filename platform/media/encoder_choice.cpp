@@ -16,4 +16,17 @@ std::string encoderPresetFor(int width, int height, int frameRate) {
     return rate <= kSuperfastPixelRate ? "superfast" : "ultrafast";
 }
 
+SoftwareEncoderSettings softwareEncoderFor(int width, int height, int frameRate) {
+    SoftwareEncoderSettings s;
+    s.preset = encoderPresetFor(width, height, frameRate);
+    return s;
+}
+
+std::string describe(const SoftwareEncoderSettings& s) {
+    std::string text = "libx264 preset " + s.preset + ", crf " + std::to_string(s.crf) + ", " +
+                       std::to_string(s.threads) + (s.threads == 1 ? " thread" : " threads");
+    if (!s.x264Params.empty()) text += ", " + s.x264Params;
+    return text;
+}
+
 }  // namespace media

@@ -9,4 +9,19 @@ namespace media {
 // would fall behind and drop frames otherwise; the file is larger, nothing is lost).
 std::string encoderPresetFor(int width, int height, int frameRate);
 
+// Everything the software H.264 encoder is opened with for one recording.
+struct SoftwareEncoderSettings {
+    std::string preset = "superfast";
+    int crf = 23;
+    int threads = 2;
+    // Extra x264 options as "key=value:key=value"; empty for none.
+    std::string x264Params;
+};
+
+// Settings measured to keep the size and frame rate in real time on two cores (bench/movie_bench).
+SoftwareEncoderSettings softwareEncoderFor(int width, int height, int frameRate);
+
+// One line for the recording's log: "libx264 preset ultrafast, crf 23, 2 threads".
+std::string describe(const SoftwareEncoderSettings& settings);
+
 }  // namespace media

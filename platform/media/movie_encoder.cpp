@@ -12,6 +12,7 @@
 #include "platform/media/movie_audio_track.h"
 #include "platform/media/movie_ffmpeg.h"
 #include "platform/media/movie_probe.h"
+#include "platform/media/vaapi_encoder.h"
 
 extern "C" {
 #include <libavutil/display.h>
@@ -41,6 +42,9 @@ struct MovieEncoder::Impl {
     ff::CodecContextPtr video;
     AVStream* videoStream = nullptr;
     ff::FramePtr picture;
+    std::optional<VaapiEncoder> hardware;  // set while the movie is encoded on a device
+    ff::FramePtr onDevice;
+    std::string description;
     ff::PacketPtr packet{av_packet_alloc()};
     Image scaled;  // frames of another size are scaled into this first
     std::optional<MovieAudioTrack> audio;
@@ -68,6 +72,10 @@ struct MovieEncoder::Impl {
     std::string openFragments(const std::string& path);
 
     std::string addVideoStream();
+    ff::CodecContextPtr newVideoContext(const AVCodec* codec) const;
+    std::string openHardware();
+    std::string openSoftware();
+    std::string addVideoTrack();
     std::string toPicture(const Image& frame);
     std::string addSound(const std::int16_t* samples, std::size_t frames, int rate, int channels, core::Nanos ts);
 };
@@ -84,6 +92,7 @@ MovieEncoder::MovieEncoder(const MovieSettings& settings) : impl_(std::make_uniq
 MovieEncoder::~MovieEncoder() = default;
 
 bool MovieEncoder::isOpen() const { return impl_->headerWritten; }
+std::string MovieEncoder::description() const { return impl_->description; }
 bool MovieEncoder::wasOpened() const { return impl_->everOpened; }
 bool MovieEncoder::isComplete() const { return impl_->complete; }
 std::uint64_t MovieEncoder::framesWritten() const { return impl_->framesWritten; }
@@ -95,34 +104,82 @@ double MovieEncoder::videoDurationSeconds() const {
     return static_cast<double>(impl_->lastPts) / kVideoTimeBase.den + 1.0 / impl_->settings.frameRate;
 }
 
-std::string MovieEncoder::Impl::addVideoStream() {
+// A context for `codec` with what every movie's video track has.
+ff::CodecContextPtr MovieEncoder::Impl::newVideoContext(const AVCodec* codec) const {
+    ff::CodecContextPtr c(avcodec_alloc_context3(codec));
+    if (!c) return c;
+    c->width = settings.width;
+    c->height = settings.height;
+    c->time_base = kVideoTimeBase;
+    c->framerate = AVRational{settings.frameRate, 1};
+    c->gop_size = settings.frameRate * 2;  // a key frame every 2 s keeps seeking quick
+    // libyuv converts with BT.601 coefficients into the limited range.
+    c->colorspace = AVCOL_SPC_SMPTE170M;
+    c->color_range = AVCOL_RANGE_MPEG;
+    if (muxer->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return c;
+}
+
+std::string MovieEncoder::Impl::openHardware() {
+    const AVCodec* vaapi = avcodec_find_encoder_by_name("h264_vaapi");
+    if (!vaapi) return "no h264_vaapi encoder";
+    video = newVideoContext(vaapi);
+    if (!video) return "out of memory";
+    hardware.emplace();
+    std::string err = hardware->open(settings.hardwareDevice, *video, settings.software.crf);
+    if (err.empty()) err = hardware->allocatePicture(picture.get());
+    if (err.empty()) {
+        description = "h264_vaapi on " + settings.hardwareDevice + ", qp " + std::to_string(settings.software.crf);
+        return {};
+    }
+    video.reset();
+    hardware.reset();
+    av_frame_unref(picture.get());
+    return err;
+}
+
+std::string MovieEncoder::Impl::openSoftware() {
     const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
     if (!x264) return "no H.264 encoder (libx264)";
-    video.reset(avcodec_alloc_context3(x264));
-    picture.reset(av_frame_alloc());
-    if (!video || !picture || !packet) return "out of memory";
-    video->width = settings.width;
-    video->height = settings.height;
+    video = newVideoContext(x264);
+    if (!video) return "out of memory";
+    const SoftwareEncoderSettings& sw = settings.software;
     video->pix_fmt = AV_PIX_FMT_YUV420P;
-    video->time_base = kVideoTimeBase;
-    video->framerate = AVRational{settings.frameRate, 1};
-    video->gop_size = settings.frameRate * 2;  // a key frame every 2 s keeps seeking quick
-    video->thread_count = settings.threads;
-    // libyuv converts with BT.601 coefficients into the limited range.
-    video->colorspace = AVCOL_SPC_SMPTE170M;
-    video->color_range = AVCOL_RANGE_MPEG;
-    if (muxer->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    video->thread_count = sw.threads;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", settings.preset.c_str(), 0);
-    av_dict_set_int(&options, "crf", settings.crf, 0);
+    av_dict_set(&options, "preset", sw.preset.c_str(), 0);
+    av_dict_set_int(&options, "crf", sw.crf, 0);
+    if (!sw.x264Params.empty()) av_dict_set(&options, "x264-params", sw.x264Params.c_str(), 0);
     int rc = avcodec_open2(video.get(), x264, &options);
     av_dict_free(&options);
     if (rc < 0) return ff::errorText("opening the H.264 encoder", rc);
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = settings.width;
+    picture->height = settings.height;
+    rc = av_frame_get_buffer(picture.get(), 0);
+    if (rc < 0) return ff::errorText("video frame", rc);
+    description += describe(sw);
+    return {};
+}
 
+std::string MovieEncoder::Impl::addVideoStream() {
+    picture.reset(av_frame_alloc());
+    if (!picture || !packet) return "out of memory";
+    // A device that fails to open costs this one recording nothing: it is made in software.
+    if (!settings.hardwareDevice.empty()) {
+        const std::string err = openHardware();
+        if (err.empty()) return addVideoTrack();
+        description = "hardware " + settings.hardwareDevice + " not used (" + err + "); ";
+    }
+    if (auto err = openSoftware(); !err.empty()) return err;
+    return addVideoTrack();
+}
+
+std::string MovieEncoder::Impl::addVideoTrack() {
     videoStream = avformat_new_stream(muxer, nullptr);
     if (!videoStream) return "out of memory";
     videoStream->time_base = kVideoTimeBase;
-    rc = avcodec_parameters_from_context(videoStream->codecpar, video.get());
+    int rc = avcodec_parameters_from_context(videoStream->codecpar, video.get());
     if (rc < 0) return ff::errorText("video track parameters", rc);
     if (settings.rotationDegrees != 0) {
         auto* matrix = reinterpret_cast<std::int32_t*>(
@@ -131,12 +188,6 @@ std::string MovieEncoder::Impl::addVideoStream() {
         // A clockwise turn, as the setting is; readers report it back as -90 for a portrait movie.
         av_display_rotation_set(matrix, settings.rotationDegrees);
     }
-
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = settings.width;
-    picture->height = settings.height;
-    rc = av_frame_get_buffer(picture.get(), 0);
-    if (rc < 0) return ff::errorText("video frame", rc);
     return {};
 }
 
@@ -211,6 +262,11 @@ std::string MovieEncoder::Impl::toPicture(const Image& frame) {
         source = &scaled;
     }
     // libyuv's ARGB is B, G, R, A in memory: our BGRA.
+    if (hardware) {
+        libyuv::ARGBToNV12(source->data(), source->stride(), picture->data[0], picture->linesize[0], picture->data[1],
+                           picture->linesize[1], settings.width, settings.height);
+        return {};
+    }
     libyuv::ARGBToI420(source->data(), source->stride(), picture->data[0], picture->linesize[0], picture->data[1],
                        picture->linesize[1], picture->data[2], picture->linesize[2], settings.width, settings.height);
     return {};
@@ -237,7 +293,12 @@ std::string MovieEncoder::addVideo(const Image& frame, core::Nanos timestamp) {
     pts = std::max(pts, d.lastPts + 1);
     d.picture->pts = pts;
     d.lastPts = pts;
-    auto err = ff::encodeAndWrite(d.video.get(), d.picture.get(), d.muxer, d.videoStream, d.packet.get());
+    AVFrame* input = d.picture.get();
+    if (d.hardware) {
+        if (auto err = d.hardware->upload(input, d.onDevice); !err.empty()) return err;
+        input = d.onDevice.get();
+    }
+    auto err = ff::encodeAndWrite(d.video.get(), input, d.muxer, d.videoStream, d.packet.get());
     if (err.empty()) ++d.framesWritten;
     return err;
 }

@@ -35,6 +35,9 @@ public:
     std::uint64_t framesWritten() const;
     std::uint64_t audioSamplesWritten() const;
     double videoDurationSeconds() const;
+    // After open(): the video encoder in use and its settings, and why the hardware one is not
+    // used when it was asked for.
+    std::string description() const;
 
 private:
     struct Impl;

@@ -18,12 +18,14 @@ struct FrameFree { void operator()(AVFrame* f) const { av_frame_free(&f); } };
 struct PacketFree { void operator()(AVPacket* p) const { av_packet_free(&p); } };
 struct SwrFree { void operator()(SwrContext* s) const { swr_free(&s); } };
 struct FifoFree { void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); } };
+struct BufferUnref { void operator()(AVBufferRef* b) const { av_buffer_unref(&b); } };
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
+using BufferPtr = std::unique_ptr<AVBufferRef, BufferUnref>;
 
 // "what: reason" from an FFmpeg error code.
 std::string errorText(const char* what, int code);

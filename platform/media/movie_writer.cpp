@@ -151,6 +151,7 @@ MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, const std::string& pat
     r.framesWritten = encoder.framesWritten();
     r.audioSamplesWritten = encoder.audioSamplesWritten();
     r.durationSeconds = encoder.videoDurationSeconds();
+    r.encoder = encoder.description();
     r.playable = r.complete || (encoder.wasOpened() && salvageMovie(path) > 0);
     std::lock_guard lock(mutex);
     r.framesDropped = dropped;

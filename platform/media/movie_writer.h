@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/media/encoder_choice.h"
 #include "platform/media/image.h"
 #include "platform/media/movie_location.h"
 
@@ -22,11 +23,11 @@ struct MovieSettings {
     bool audio = true;  // false: the movie has no sound track
     int audioSampleRate = 48000;
     int audioChannels = 1;
-    // x264 speed preset and encoder threads: "superfast" keeps 1080p30 above real time on two
-    // threads with room to spare, at a modest cost in file size.
-    std::string preset = "superfast";
-    int threads = 2;
-    int crf = 23;
+    // The software encoder's settings: the default keeps 1080p30 above real time on two threads.
+    SoftwareEncoderSettings software;
+    // A VAAPI render node ("/dev/dri/renderD128") to encode on; empty for software only. When the
+    // device or its H.264 encoder cannot be opened the movie is encoded in software.
+    std::string hardwareDevice;
     // Frames waiting for the encoder; a frame that finds the queue full is dropped.
     std::size_t queueCapacity = 8;
     // Wait for room instead of dropping: for virtual-time runs, where waiting costs nothing.
@@ -44,6 +45,8 @@ struct MovieResult {
     std::uint64_t framesDropped = 0;
     std::uint64_t audioSamplesWritten = 0;  // per channel, at the movie's sample rate
     double durationSeconds = 0;            // of the video track
+    // The encoder that made the movie and its settings, for the recording's log.
+    std::string encoder;
 };
 
 // Writes one H.264/AAC QuickTime movie. Encoding runs on a thread of its own behind a bounded

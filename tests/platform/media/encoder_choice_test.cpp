@@ -18,5 +18,16 @@ TEST(EncoderChoiceTest, HeavierThan1080pAt30TakesTheFasterPreset) {
     for (const Row& r : rows) EXPECT_EQ(encoderPresetFor(r.width, r.height, r.fps), r.preset) << r.width << "x" << r.height << "@" << r.fps;
 }
 
+TEST(EncoderChoiceTest, DescriptionNamesEverySetting) {
+    SoftwareEncoderSettings s;
+    s.preset = "ultrafast";
+    s.crf = 26;
+    s.threads = 1;
+    EXPECT_EQ(describe(s), "libx264 preset ultrafast, crf 26, 1 thread");
+    s.threads = 3;
+    s.x264Params = "sliced-threads=1";
+    EXPECT_EQ(describe(s), "libx264 preset ultrafast, crf 26, 3 threads, sliced-threads=1");
+}
+
 }  // namespace
 }  // namespace media

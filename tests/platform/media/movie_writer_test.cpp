@@ -3,6 +3,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <unistd.h>
 
@@ -255,6 +256,33 @@ TEST_F(MovieWriterTest, FramesOfAnotherSizeAreScaledToTheMovie) {
     auto video = movie_test::stream(movie_test::probe(file), "video");
     EXPECT_EQ(video["width"], 320);
     EXPECT_EQ(video["height"], 240);
+}
+
+// A device that is not a VAAPI render node (or is not there) fails to open; the movie is made in
+// software all the same and its result says which encoder made it and why.
+TEST_F(MovieWriterTest, AHardwareDeviceThatFailsToOpenFallsBackToSoftware) {
+    const std::string notADevice = path("renderD128");
+    { std::ofstream(notADevice) << "not a device"; }
+    const std::string devices[] = {notADevice, path("missing/renderD129")};
+    for (const auto& device : devices) {
+        SCOPED_TRACE(device);
+        auto s = smallSettings();
+        s.software = media::softwareEncoderFor(320, 240, 30);
+        s.hardwareDevice = device;
+        MovieWriter writer(s);
+        const std::string file = path("fallback.mov");
+        auto r = recordTwoSeconds(writer, file, false);
+        ASSERT_TRUE(r.complete) << r.error;
+        EXPECT_EQ(r.framesWritten, 60u);
+        const std::string failed = "hardware " + device + " not used (opening the device: ";
+        const std::string software = "); " + media::describe(s.software);
+        EXPECT_EQ(r.encoder.rfind(failed, 0), 0u) << r.encoder;
+        ASSERT_GE(r.encoder.size(), software.size());
+        EXPECT_EQ(r.encoder.substr(r.encoder.size() - software.size()), software) << r.encoder;
+        auto video = movie_test::stream(movie_test::probe(file), "video");
+        EXPECT_EQ(video["codec_name"], "h264");
+        EXPECT_EQ(video["pix_fmt"], "yuv420p");
+    }
 }
 
 TEST_F(MovieWriterTest, FailuresAreReportedOnceAndNeverAsComplete) {
