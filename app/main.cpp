@@ -46,6 +46,8 @@
 #include "platform/system/url_opener.h"
 #include "platform/ui/backend_headless.h"
 #include "platform/ui/backend_window.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/clipboard_x11.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/window.h"
 
@@ -227,7 +229,9 @@ int run(const app::CommandLine& options) {
         .urlOpener = sys::urlOpener(),
         .audioSession = audioSession,
         .logEvent = [](std::string_view event) { AppServices::logEvent(event); },
-        .copyToClipboard = [backend = backend.get()](const std::string& text) { return backend->setClipboardText(text); },
+        // Headless runs never touch the desktop's clipboard.
+        .clipboard = options.headless ? std::shared_ptr<ui::Clipboard>(std::make_shared<ui::MemoryClipboard>())
+                                      : std::make_shared<ui::X11Clipboard>(),
         .makePlayer = [&loop, makeQueue, headless = options.headless](const std::filesystem::path& movie) {
             return screens::makeVideoPlayer(movie, loop, makeQueue("movie decoding"), !headless);
         },

@@ -6,6 +6,8 @@ find_package(GTest REQUIRED)
 pkg_check_modules(SQLITE REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2)
+# The clipboard's X11 selection owner.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 # GDBus talks to the machine's location service and sensor proxy.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)

@@ -53,7 +53,7 @@ void CameraRollController::actBtnAction() {
 
 void CameraRollController::subAirDropPhotoSub3(const std::filesystem::path& file) {
     if (file.empty()) return;
-    ShareTargets targets{services_.urlOpener, services_.copyToClipboard};
+    ShareTargets targets{services_.urlOpener, services_.clipboard};
     if (!canShare(targets)) {
         subAirDropPhotoNonMsg();
         return;

@@ -20,6 +20,9 @@ class Library;
 namespace sys {
 class UrlOpener;
 }
+namespace ui {
+class Clipboard;
+}
 
 namespace screens {
 
@@ -38,8 +41,8 @@ struct CameraRollServices {
     std::shared_ptr<sys::UrlOpener> urlOpener{};
     std::shared_ptr<capture::AudioSession> audioSession{};
     std::function<void(std::string_view event)> logEvent{};
-    // Puts text on the clipboard (a shared file's path); empty: no clipboard.
-    std::function<bool(const std::string& text)> copyToClipboard{};
+    // Where "Copy" puts a shared file; null: no clipboard.
+    std::shared_ptr<ui::Clipboard> clipboard{};
     // The movie player screen for a file; empty: movies do not play.
     std::function<std::shared_ptr<videoPlayerController>(const std::filesystem::path& movie)> makePlayer{};
     bool isPad = false;

@@ -3,10 +3,11 @@
 #include "app/shared/Localization.h"
 #include "platform/system/file_url.h"
 #include "platform/system/url_opener.h"
+#include "platform/ui/clipboard.h"
 
 namespace screens {
 
-bool canShare(const ShareTargets& targets) { return targets.urlOpener || targets.copyToClipboard; }
+bool canShare(const ShareTargets& targets) { return targets.urlOpener || targets.clipboard; }
 
 ui::Alert makeShareSheet(const std::filesystem::path& file, ShareTargets targets, std::function<void()> failed) {
     ui::Alert sheet("", "");
@@ -20,8 +21,8 @@ ui::Alert makeShareSheet(const std::filesystem::path& file, ShareTargets targets
     sheet.addAction({app::localized("Share_ShowInFolder"), ui::AlertActionStyle::Default,
                      openOr(targets.urlOpener, sys::fileUrl(file.parent_path()))});
     sheet.addAction({app::localized("Share_Copy"), ui::AlertActionStyle::Default,
-                     [copy = targets.copyToClipboard, file, failed] {
-                         if ((!copy || !copy(file.string())) && failed) failed();
+                     [clipboard = targets.clipboard, file, failed] {
+                         if ((!clipboard || !clipboard->put(ui::fileClipboardContent(file))) && failed) failed();
                      }});
     sheet.addAction({app::localized("Share_Cancel"), ui::AlertActionStyle::Cancel, {}});
     return sheet;

@@ -3,12 +3,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "platform/ui/alert.h"
 
 namespace sys {
 class UrlOpener;
+}
+namespace ui {
+class Clipboard;
 }
 
 namespace screens {
@@ -16,8 +18,8 @@ namespace screens {
 // Where a shared file can go on the desktop.
 struct ShareTargets {
     std::shared_ptr<sys::UrlOpener> urlOpener;
-    // Takes the file's path as text; false when the clipboard refused.
-    std::function<bool(const std::string& text)> copyToClipboard;
+    // Takes the file as a URI list and its path as text.
+    std::shared_ptr<ui::Clipboard> clipboard;
 };
 
 // The share menu for a file: "Open with…" (the desktop's default application for it), "Show in

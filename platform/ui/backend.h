@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <string>
 
 #include "platform/core/run_loop.h"
 #include "platform/media/image.h"
@@ -32,8 +31,6 @@ public:
     virtual media::Image snapshot() = 0;
     // Runs the main loop until the application quits (headless: until nothing is left to do).
     virtual void runUntilQuit() = 0;
-    // Puts text on the desktop's clipboard (headless: kept by the backend); whether it went there.
-    virtual bool setClipboardText(const std::string& text) = 0;
 };
 
 }  // namespace ui

@@ -14,14 +14,8 @@ public:
     core::RunLoop& loop() override { return loop_; }
     media::Image snapshot() override;
     void runUntilQuit() override { loop_.run(); }
-    bool setClipboardText(const std::string& text) override {
-        clipboard_ = text;
-        return true;
-    }
-    const std::string& clipboardText() const { return clipboard_; }
 
 private:
-    std::string clipboard_;
     Window& window_;
     core::RunLoop& loop_;
 };

@@ -67,8 +67,6 @@ void WindowBackend::raise() {
     SDL_RaiseWindow(sdlWindow_);
 }
 
-bool WindowBackend::setClipboardText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
-
 void WindowBackend::pumpAndPresent() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {

@@ -39,7 +39,6 @@ public:
     // Draws and shows the current tree, then reads the shown pixels back.
     media::Image snapshot() override;
     void runUntilQuit() override;
-    bool setClipboardText(const std::string& text) override;
 
     // Brings the window to the front, out of a minimised state, and asks for the input focus.
     void raise();

@@ -25,6 +25,7 @@
 #include "platform/store/user_defaults.h"
 #include "platform/system/sandbox.h"
 #include "platform/system/url_opener.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/window.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -124,10 +125,7 @@ protected:
             .urlOpener = opener_,
             .audioSession = audio_,
             .logEvent = [this](std::string_view e) { events_.emplace_back(e); },
-            .copyToClipboard = [this](const std::string& text) {
-                clipboard_ = text;
-                return true;
-            },
+            .clipboard = clipboard_,
             .makePlayer = {},
         };
     }
@@ -195,7 +193,7 @@ protected:
     std::shared_ptr<sys::RecordingUrlOpener> opener_ = std::make_shared<sys::RecordingUrlOpener>();
     std::shared_ptr<capture::AudioSession> audio_ = std::make_shared<capture::AudioSession>(loop_);
     std::vector<std::string> events_;
-    std::string clipboard_;
+    std::shared_ptr<ui::MemoryClipboard> clipboard_ = std::make_shared<ui::MemoryClipboard>();
     std::unique_ptr<ui::Window> window_;
     std::shared_ptr<ui::ViewController> root_;
     std::shared_ptr<CameraRollController> browser_;

@@ -64,7 +64,16 @@ TEST_F(Actions, ShareWritesTheCopyRemovesThePreviousAndOffersTheDesktop) {
     ASSERT_TRUE(press(2));
     EXPECT_EQ(opener_->opened(),
               (std::vector<std::string>{sys::fileUrl(copy), sys::fileUrl(copy.parent_path())}));
-    EXPECT_EQ(clipboard_, copy.string());
+    const ui::ClipboardContent copied = clipboard_->content();
+    auto form = [&](const std::string& target) {
+        for (const auto& f : copied)
+            if (f.target == target) return f.bytes;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(form("text/uri-list"), sys::fileUrl(copy) + "\r\n");
+    EXPECT_EQ(form("x-special/gnome-copied-files"), "copy\n" + sys::fileUrl(copy));
+    EXPECT_EQ(form("UTF8_STRING"), copy.string());
+    EXPECT_EQ(form("text/plain;charset=utf-8"), copy.string());
     EXPECT_FALSE(frontAlert());
 
     // A stored name that is not a plain file name is never used to delete.

@@ -1,0 +1,48 @@
+#pragma once
+
+// An X server of the test's own (Xvfb on a free display number, no TCP): window and clipboard
+// tests meet there and never on the desktop's display.
+
+#include <signal.h>
+
+#include <string>
+
+#include "tests/support/run_program.h"
+
+namespace test_support {
+
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+        // Xvfb picks a free display and writes its number on the descriptor once it listens.
+        pid_ = detail::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
+                              "64x64x24"},
+                             nullptr);
+        ::close(fds[1]);
+        std::string number;
+        char c;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        ::close(fds[0]);
+        if (!number.empty()) display_ = ":" + number;
+    }
+    ~PrivateXServer() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            detail::waitForExit(pid_);
+        }
+    }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // Empty when the server did not start (no Xvfb on the machine).
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace test_support
