@@ -62,7 +62,8 @@ std::optional<JpegHeader> readHeader(const Decompressor& d, std::span<const std:
 
 std::optional<media::Image> decompress(const Decompressor& d, std::span<const std::uint8_t> jpeg, int w, int h,
                                        int flags) {
-    media::Image decoded = media::Image::create(w, h);
+    // The decoder writes every pixel.
+    media::Image decoded = media::Image::createForOverwrite(w, h);
     if (tjDecompress2(d.handle, jpeg.data(), static_cast<unsigned long>(jpeg.size()), decoded.data(), w,
                       decoded.stride(), h, TJPF_BGRA, flags) != 0) {
         return std::nullopt;
