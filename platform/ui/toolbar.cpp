@@ -3,6 +3,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "platform/ui/text.h"
 
 namespace ui {
 namespace {
@@ -51,9 +54,11 @@ BarButton::BarButton(SystemItem item, std::string doneTitle) : Button(Rect{0, 0,
     const Color tint = Color::systemBlue();
     setTitleColor(tint);
     if (item == SystemItem::Done) {
-        setTitle(std::move(doneTitle));
         titleLabel().setFont(Font::bold(17));
-        setFrame({0, 0, std::max(kButtonWidth, titleLabel().sizeThatFits({200, 44}).width + 8), 44});
+        // Wide enough for the whole title (the title label itself holds no text to measure).
+        const double width = measureText(doneTitle, TextStyle{titleLabel().font()}, 200).width;
+        setTitle(std::move(doneTitle));
+        setFrame({0, 0, std::max(kButtonWidth, std::ceil(width) + 8), 44});
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/label.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toolbar.h"
 
 namespace {
@@ -29,6 +30,15 @@ TEST(Toolbar, ItemsShareTheSpaceLeftByFixedOnes) {
     EXPECT_EQ(bar->subviews().size(), 1u);
     EXPECT_FALSE(trash->superview());
     EXPECT_EQ(done->frame().midY(), 50 + 22);
+}
+
+TEST(Toolbar, DoneIsAsWideAsItsTitle) {
+    for (const char* title : {"Done", "OK", "Fertig und zurück"}) {
+        const ui::BarButton done(ui::SystemItem::Done, title);
+        const double needed = ui::measureText(title, ui::TextStyle{ui::Font::bold(17)}, 200).width;
+        EXPECT_GE(done.frame().width(), needed) << title;
+        EXPECT_GE(done.frame().width(), 44) << title;
+    }
 }
 
 }  // namespace
