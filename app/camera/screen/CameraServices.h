@@ -71,12 +71,12 @@ struct CameraServices {
     std::function<std::string()> takeAppGroupMode{};
     // The home-screen quick actions.
     std::function<void(const std::vector<ShortcutItem>&)> setShortcutItems{};
-    // The library browser; the camera screen shows a placeholder screen when empty.
+    // The library browser; when empty (the camera screen built alone) the thumbnail opens nothing.
     std::function<std::shared_ptr<CameraRollScreen>()> makeCameraRollController{};
     // The settings screen, given whether the device is a 15 Pro model and whether the review
-    // row is allowed; the camera screen shows a placeholder screen when empty.
+    // row is allowed; when empty the settings button does nothing.
     std::function<std::shared_ptr<ui::ViewController>(bool iPhone15Pro, bool reviewSwitch)> makeOptionNaviController{};
-    // The first-run tutorial; a placeholder screen when empty.
+    // The first-run tutorial; when empty none is shown.
     std::function<std::shared_ptr<ui::ViewController>()> makeTutorialPageController{};
     // Free space in GiB; the shared utility when empty.
     std::function<double()> freeDiskGiB{};

@@ -133,7 +133,7 @@ bool ViewController::subNewImageViewTapCheck() {
 }
 
 void ViewController::tapNewImageViewTap() {
-    if (!subNewImageViewTapCheck() || setup.i_Proc == ScreenProcCameraRoll) return;
+    if (!subNewImageViewTapCheck() || setup.i_Proc == ScreenProcCameraRoll || !services_.makeCameraRollController) return;
     if (services_.audioSession) {
         services_.audioSession->setCategory(capture::AudioCategory::Ambient);
         services_.audioSession->setActive(true);
@@ -168,7 +168,8 @@ void ViewController::subNewImageViewTap() {
 void ViewController::subImagePickerDisp() {
     std::shared_ptr<CameraRollScreen> browser;
     if (services_.makeCameraRollController) browser = services_.makeCameraRollController();
-    if (!browser) browser = std::make_shared<CameraRollPlaceholderController>();
+    // The factory was there at the tap; a browser it could not make leaves the screen where it is.
+    if (!browser) return;
     browser->modalTransition = ui::ModalTransition::CrossDissolve;
     browser->in_ReviewSwichFlg = subRemoteConfigGet_ReviewSwich();
     library.CameraRollCont = browser;

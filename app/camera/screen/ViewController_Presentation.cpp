@@ -5,7 +5,6 @@
 #include "app/camera/views/DummyViewController.h"
 #include "app/camera/rules/GuideCondition.h"
 #include "app/camera/views/GuidePopupView.h"
-#include "app/camera/views/PlaceholderScreen.h"
 #include "app/camera/views/PositionChangeView.h"
 #include "app/camera/screen/ViewController.h"
 #include "app/shared/Localization.h"
@@ -79,12 +78,12 @@ void ViewController::subLockWidgetMsg() {
 }
 
 void ViewController::actBtnSetting() {
-    setup.i_Proc = ScreenProcSetting;
-    subCaptureStop();
     std::shared_ptr<ui::ViewController> settings;
     if (services_.makeOptionNaviController)
         settings = services_.makeOptionNaviController(capture.b_iPhone15ProFlg, subRemoteConfigGet_RWriteSwich());
-    if (!settings) settings = std::make_shared<PlaceholderScreen>("settingsPlaceholder", "Settings");
+    if (!settings) return;
+    setup.i_Proc = ScreenProcSetting;
+    subCaptureStop();
     settings->modalTransition = ui::ModalTransition::CrossDissolve;
     present(settings, true);
     subSleepBlackViewStart(0.3);
@@ -93,11 +92,11 @@ void ViewController::actBtnSetting() {
 
 void ViewController::subTutorialInit1Disp() {
     if (!SettingFile::getTutorial1()) return;
-    SettingFile::setTutorial1(false);
-    setup.i_Proc = ScreenProcTutorial;
     std::shared_ptr<ui::ViewController> tutorial;
     if (services_.makeTutorialPageController) tutorial = services_.makeTutorialPageController();
-    if (!tutorial) tutorial = std::make_shared<PlaceholderScreen>("tutorialPlaceholder", "Tutorial");
+    if (!tutorial) return;
+    SettingFile::setTutorial1(false);
+    setup.i_Proc = ScreenProcTutorial;
     presentation.uiTutorialCont = tutorial;
     present(tutorial, true);
 }

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <memory>
-
 #include "platform/ui/view_controller.h"
-
-namespace ui {
-class Button;
-}
 
 namespace camera {
 
@@ -18,17 +12,6 @@ public:
     bool in_ReviewSwichFlg = false;
     // The browser played a movie.
     bool out_VideoPlayFlg = false;
-};
-
-// Placeholder for the library browser until that screen exists: a black screen with a close
-// button that dismisses it, so the camera screen's opening and return can run.
-class CameraRollPlaceholderController : public CameraRollScreen {
-public:
-    void viewDidLoad() override;
-    const std::shared_ptr<ui::Button>& closeButton() const { return closeButton_; }
-
-private:
-    std::shared_ptr<ui::Button> closeButton_;
 };
 
 }  // namespace camera

@@ -151,7 +151,7 @@ TEST_F(LibraryScreenTest, RefusedFirstRequestStartsNothing) {
     EXPECT_FALSE(vc_->library.photoLibraryObserver.isActive());
 }
 
-TEST_F(LibraryScreenTest, TapOpensThePlaceholderBrowserOnceAndItsCloseButtonComesBack) {
+TEST_F(LibraryScreenTest, TapOpensTheBrowserOnceAndItsCloseButtonComesBack) {
     addPhoto();
     showScreen();
     vc_->tapNewImageViewTap();
@@ -160,7 +160,7 @@ TEST_F(LibraryScreenTest, TapOpensThePlaceholderBrowserOnceAndItsCloseButtonCome
     EXPECT_DOUBLE_EQ(vc_->library.uiBlackViewSaving->alpha(), 0.5);
     vc_->tapNewImageViewTap();  // a second tap while opening is ignored
     run(0.1);
-    auto browser = std::dynamic_pointer_cast<CameraRollPlaceholderController>(vc_->presentedViewController());
+    auto browser = std::dynamic_pointer_cast<StandInBrowser>(vc_->presentedViewController());
     ASSERT_TRUE(browser);
     EXPECT_EQ(browser->modalTransition, ui::ModalTransition::CrossDissolve);
     EXPECT_EQ(vc_->library.CameraRollCont, browser);
@@ -173,6 +173,24 @@ TEST_F(LibraryScreenTest, TapOpensThePlaceholderBrowserOnceAndItsCloseButtonCome
     EXPECT_EQ(vc_->presentedViewController(), nullptr);
     EXPECT_FALSE(vc_->library.uiBlackViewSaving);
     EXPECT_TRUE(vc_->library.cameraRollVideoPlayed);
+}
+
+TEST(LibraryScreenAloneTest, WithoutTheOtherScreensTheThumbnailAndSettingsOpenNothing) {
+    HarnessOptions options;
+    options.libraryStatus = photos::AuthorizationStatus::Authorized;
+    options.standInScreens = false;
+    ScreenHarness h(makeTempHome(), true, options);
+    h.library_->performChanges([bytes = smallJpeg(90, 320, 240)](photos::ChangeRequests& r) { r.createAssetFromImageData(bytes); },
+                               {});
+    h.showScreen();
+    ASSERT_EQ(h.vc_->library.i_PHAssetCount, 1);
+    h.vc_->tapNewImageViewTap();
+    h.vc_->actBtnSetting();
+    h.run(1.0);
+    EXPECT_FALSE(h.vc_->presentedViewController());
+    EXPECT_EQ(h.vc_->setup.i_Proc, ScreenProcCamera);
+    EXPECT_FALSE(h.vc_->library.uiBlackViewSaving);
+    EXPECT_TRUE(h.vc_->capture._captureSession && h.vc_->capture._captureSession->isRunning());
 }
 
 TEST_F(LibraryScreenTest, AlertsQueueAndReachTheWindowWhileAnotherScreenIsInFront) {

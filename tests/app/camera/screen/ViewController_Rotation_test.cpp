@@ -6,7 +6,6 @@
 #include <string>
 
 #include "tests/app/camera/fixtures/CameraScreenFixture.h"
-#include "app/camera/views/PlaceholderScreen.h"
 #include "app/camera/views/PositionChangeView.h"
 #include "app/shared/MotionOrientation.h"
 #include "platform/sensors/motion_system.h"
@@ -169,12 +168,12 @@ TEST_F(RotationScreenTest, SettingsArePresentedWithCaptureStoppedAndHandedBack) 
     start();
     vc->actBtnSetting();
     EXPECT_EQ(vc->setup.i_Proc, ScreenProcSetting);
-    auto settings = std::dynamic_pointer_cast<PlaceholderScreen>(vc->presentedViewController());
+    auto settings = std::dynamic_pointer_cast<testing::StandInScreen>(vc->presentedViewController());
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->modalTransition, ui::ModalTransition::CrossDissolve);
     settle(1.0);
     EXPECT_EQ(vc->setup.i_Proc, ScreenProcSetting);
-    window->tap(settings->view()->findByIdentifier("placeholderClose")->convertRectTo({0, 0, 120, 44}, nullptr).center());
+    window->tap(settings->closeButton()->convertRectTo({0, 0, 120, 44}, nullptr).center());
     settle(1.0);
     EXPECT_FALSE(vc->presentedViewController());
     EXPECT_EQ(vc->setup.i_Proc, ScreenProcCamera);
