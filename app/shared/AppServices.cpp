@@ -31,6 +31,8 @@ void AppServices::configure(core::RunLoop& loop) {
 
 void AppServices::reset() {
     std::lock_guard lock(shared().mutex);
+    // A fetch still waiting on a server must not hold the quit; the screens may still hold the client.
+    if (shared().remoteConfig) shared().remoteConfig->cancelFetches();
     shared().analytics.reset();
     shared().remoteConfig.reset();
 }

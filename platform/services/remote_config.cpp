@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stop_token>
 
 #include "platform/core/json_nesting.h"
 #include "platform/services/url_fetch.h"
@@ -45,12 +46,15 @@ struct RemoteConfig::State {
     ConfigMap active;
     std::optional<ConfigMap> fetched;
     FetchStatus status = FetchStatus::NoFetchYet;
+    std::stop_source stop;
 };
 
 RemoteConfig::RemoteConfig(core::RunLoop& loop, std::shared_ptr<core::SerialQueue> fetchQueue)
     : state_(std::make_shared<State>(loop, std::move(fetchQueue))) {}
 
-RemoteConfig::~RemoteConfig() = default;
+RemoteConfig::~RemoteConfig() { cancelFetches(); }
+
+void RemoteConfig::cancelFetches() { state_->stop.request_stop(); }
 
 void RemoteConfig::setConfigSettings(RemoteConfigSettings settings) { state_->settings = std::move(settings); }
 
@@ -89,8 +93,9 @@ void RemoteConfig::fetch(std::function<void(FetchStatus, const std::string&)> co
     }
     auto activity = std::make_shared<core::Activity>(state_->loop.beginActivity());
     core::RunLoop& loop = state_->loop;
-    state_->queue->async([&loop, settings, finish, activity] {
-        FetchResult result = fetchUrl(settings.fetchURL, settings.fetchTimeoutSeconds, settings.maxDocumentBytes);
+    const FetchLimits limits{settings.fetchTimeoutSeconds, settings.connectTimeoutSeconds, settings.maxDocumentBytes};
+    state_->queue->async([&loop, url = settings.fetchURL, limits, finish, activity, stop = state_->stop.get_token()] {
+        FetchResult result = fetchUrl(url, limits, stop);
         std::optional<ConfigMap> values;
         std::string error = std::move(result.error);
         if (result.ok) {

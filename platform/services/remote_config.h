@@ -27,6 +27,8 @@ struct RemoteConfigSettings {
     std::string fetchURL;
     double fetchTimeoutSeconds = 30.0;
     std::size_t maxDocumentBytes = 1 << 20;
+    // A server that does not take the connection soon is given up on well before the whole timeout.
+    double connectTimeoutSeconds = 5.0;
 };
 inline constexpr const char* kRemoteConfigURLVariable = "TARVO_REMOTE_CONFIG_URL";
 RemoteConfigSettings defaultRemoteConfigSettings();
@@ -65,8 +67,11 @@ public:
     bool setDefaultsFromResource(std::string_view name);
 
     // The completion runs on the loop with the status and, on failure, the reason. While the
-    // transfer runs a manual-clock loop holds its time still.
+    // transfer runs a manual-clock loop holds its time still. The client's end cancels it.
     void fetch(std::function<void(FetchStatus, const std::string& error)> completion);
+    // Ends a running transfer at once and refuses later ones (their completion reports a failure):
+    // for the application's quit, which must not wait for a slow server.
+    void cancelFetches();
     // Makes the last successfully fetched values the active ones; false when there were none.
     bool activate();
 

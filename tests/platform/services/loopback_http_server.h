@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -50,6 +52,11 @@ public:
         return "http://127.0.0.1:" + std::to_string(port_) + path;
     }
     int requests() const { return requests_.load(); }
+    // Blocks until `n` requests have been read in full.
+    void waitForRequests(int n) {
+        std::unique_lock lock(mutex_);
+        arrived_.wait(lock, [&] { return requests_.load() >= n; });
+    }
 
     static std::string ok(const std::string& body, const std::string& type = "application/json") {
         return "HTTP/1.1 200 OK\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -80,7 +87,11 @@ private:
                 if (n <= 0) break;
                 request.append(buf, static_cast<std::size_t>(n));
             }
-            ++requests_;
+            {
+                std::lock_guard lock(mutex_);
+                ++requests_;
+            }
+            arrived_.notify_all();
             if (answer_) {
                 std::size_t sent = 0;
                 while (sent < response_.size()) {
@@ -103,5 +114,7 @@ private:
     int stopPipe_[2] = {-1, -1};
     int port_ = 0;
     std::atomic<int> requests_{0};
+    std::mutex mutex_;
+    std::condition_variable arrived_;
     std::thread thread_;
 };

@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
 #include "platform/services/remote_config.h"
+#include "platform/services/url_fetch.h"
 #include "tests/platform/services/loopback_http_server.h"
 
 namespace {
@@ -113,6 +116,43 @@ TEST_F(RemoteConfigTest, ASilentServerTimesOut) {
     LoopbackHttpServer server("", /*answer=*/false);
     EXPECT_EQ(fetchAndActivate(server.url(), 0.3), FetchStatus::Failure);
     EXPECT_TRUE(config.configValue("rc_HD_ReviewSwich").boolValue());
+}
+
+// The quit cancels a transfer a server holds open: the fetch thread is free at once, long before
+// any of the transfer's timeouts.
+TEST_F(RemoteConfigTest, CancelEndsATransferTheServerHoldsOpen) {
+    LoopbackHttpServer server("", /*answer=*/false);
+    config.setConfigSettings({server.url(), 3600.0, 1 << 20, 3600.0});
+    FetchStatus got = FetchStatus::NoFetchYet;
+    std::string error;
+    config.fetch([&](FetchStatus s, const std::string& e) {
+        got = s;
+        error = e;
+    });
+    server.waitForRequests(1);
+    config.cancelFetches();
+    queue->waitIdle();
+    loop.runPending();
+    EXPECT_EQ(got, FetchStatus::Failure);
+    EXPECT_EQ(error, "cancelled");
+}
+
+TEST_F(RemoteConfigTest, FetchesAfterACancelAreRefused) {
+    config.cancelFetches();
+    EXPECT_EQ(fetchAndActivate(fileUrl("c.json", R"({"rc_HD_LockWidgetGuide": 7})")), FetchStatus::Failure);
+    EXPECT_EQ(config.configValue("rc_HD_LockWidgetGuide").numberValue(), 1);
+}
+
+TEST(UrlFetch, StopEndsAWaitOnASilentServer) {
+    LoopbackHttpServer server("", /*answer=*/false);
+    std::stop_source stop;
+    services::FetchResult result;
+    std::thread fetching([&] { result = services::fetchUrl(server.url(), {3600.0, 3600.0, 1 << 20}, stop.get_token()); });
+    server.waitForRequests(1);
+    stop.request_stop();
+    fetching.join();
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.cancelled);
 }
 
 TEST_F(RemoteConfigTest, OversizedDocumentIsRefused) {
