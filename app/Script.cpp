@@ -46,6 +46,10 @@ struct Outcome {
 
 // A finger's quick stroke.
 constexpr double kDefaultDragSeconds = 0.3;
+// The longest a script may wait, hold or drag: a day, far within the clock's range.
+constexpr double kMaxScriptSeconds = 86400;
+
+bool validSeconds(double s) { return s >= 0 && s <= kMaxScriptSeconds; }
 
 Outcome fail(std::string message) { return {std::nullopt, std::move(message)}; }
 Outcome ok(ScriptCommand c) { return {std::move(c), {}}; }
@@ -66,7 +70,7 @@ const std::map<std::string_view, Parser>& parsers() {
          [](const Args& a) {
              if (auto e = needCount(a, 1, "wait SECONDS"); !e.error.empty()) return e;
              auto s = number(a[0]);
-             if (!s || *s < 0) return fail("wait takes seconds >= 0");
+             if (!s || !validSeconds(*s)) return fail("wait takes seconds from 0 to 86400");
              return ok(script::Wait{*s});
          }},
         {"tap",
@@ -86,7 +90,7 @@ const std::map<std::string_view, Parser>& parsers() {
          [](const Args& a) {
              if (auto e = needCount(a, 2, "hold ID SECONDS"); !e.error.empty()) return e;
              auto s = number(a[1]);
-             if (!s || *s < 0) return fail("hold takes seconds >= 0");
+             if (!s || !validSeconds(*s)) return fail("hold takes seconds from 0 to 86400");
              return ok(script::Hold{std::string(a[0]), *s});
          }},
         {"pinch",
@@ -105,7 +109,7 @@ const std::map<std::string_view, Parser>& parsers() {
                  if (!n) return fail("drag takes numbers (points, then seconds)");
                  v[i] = *n;
              }
-             if (v[4] < 0) return fail("drag takes seconds >= 0");
+             if (!validSeconds(v[4])) return fail("drag takes seconds from 0 to 86400");
              return ok(script::Drag{v[0], v[1], v[2], v[3], v[4]});
          }},
         {"volume",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -42,6 +43,11 @@ std::string missingHook(const char* what) {
 }  // namespace
 
 ScriptResult loadScript(const std::string& path, Script& out) {
+    // A folder or a pipe would fail or block the read: only a regular file is a script.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec)) {
+        return {1, "the script " + path + " is not a regular file", false};
+    }
     std::ifstream in(path);
     if (!in) {
         return {1, "cannot read the script " + path, false};

@@ -178,7 +178,10 @@ void RunLoop::waitForActivities() {
 }
 
 void RunLoop::runFor(double seconds) {
-    const Nanos end = clock_->now() + secondsToNanos(std::max(0.0, seconds));
+    // A run of a few years at most keeps the end within the clock's range, whatever is asked for.
+    constexpr double kLongestRunSeconds = 1e8;
+    const double span = seconds > 0 ? std::min(seconds, kLongestRunSeconds) : 0.0;
+    const Nanos end = clock_->now() + secondsToNanos(span);
     if (clock_->isManual()) {
         auto& manual = static_cast<ManualClock&>(*clock_);
         while (!quitRequested()) {

@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -265,6 +267,21 @@ TEST(ScriptLoadTest, MissingFileIsAnError) {
     auto r = loadScript("/nonexistent/script.txt", s);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.message.find("cannot read"), std::string::npos);
+}
+
+// A folder or a pipe named as the script ends the run with a message, neither an abort nor a wait.
+TEST(ScriptLoadTest, AFolderOrAPipeIsNotAScript) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("script_load_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path pipe = dir / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {dir, pipe}) {
+        Script s;
+        const ScriptResult r = loadScript(path.string(), s);
+        EXPECT_EQ(r.exitCode, 1) << path;
+        EXPECT_NE(r.message.find("not a regular file"), std::string::npos) << r.message;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

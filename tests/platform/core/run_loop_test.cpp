@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +110,20 @@ TEST_F(RunLoopTest, ActivityHoldsVirtualTimeUntilBackgroundWorkPostsBack) {
     loop.runFor(1.0);
     worker.join();
     EXPECT_EQ(log, (std::vector<std::string>{"worker@0ms", "later@500ms"}));
+}
+
+// However long a run is asked for, its end stays within the clock's range: time moves forward.
+TEST_F(RunLoopTest, RunForOutOfRangeSpansStayWithinTheClock) {
+    for (double seconds : {1e12, 1e300, std::numeric_limits<double>::infinity()}) {
+        const Nanos before = clock->now();
+        loop.runFor(seconds);
+        EXPECT_GT(clock->now(), before) << seconds;
+    }
+    for (double seconds : {-5.0, std::numeric_limits<double>::quiet_NaN()}) {
+        const Nanos before = clock->now();
+        loop.runFor(seconds);
+        EXPECT_EQ(clock->now(), before) << seconds;
+    }
 }
 
 TEST_F(RunLoopTest, QuitStopsRun) {
