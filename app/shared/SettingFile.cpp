@@ -1,5 +1,7 @@
 #include "app/shared/SettingFile.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -20,6 +22,16 @@ std::shared_ptr<store::UserDefaults>& installedDefaults() {
 
 bool readBool(const char* key) { return SettingFile::defaults()->boolForKey(key); }
 std::int64_t readInteger(const char* key) { return SettingFile::defaults()->integerForKey(key); }
+// A value outside what the key can mean (a hand-edited or damaged file) reads as its default, so
+// no screen meets a mode that does not exist.
+std::int64_t readIntegerIn(const char* key, std::int64_t low, std::int64_t high, std::int64_t fallback) {
+    const std::int64_t v = readInteger(key);
+    return v < low || v > high ? fallback : v;
+}
+// Counters stay within 0 and the largest int, so counting on never overflows.
+std::int64_t readCount(const char* key) {
+    return std::clamp<std::int64_t>(readInteger(key), 0, std::numeric_limits<std::int32_t>::max());
+}
 std::string readText(const char* key) { return SettingFile::defaults()->stringForKey(key).value_or(std::string()); }
 bool writeBool(const char* key, bool v) { return SettingFile::defaults()->setBool(key, v); }
 bool writeInteger(const char* key, std::int64_t v) { return SettingFile::defaults()->setInteger(key, v); }
@@ -81,9 +93,9 @@ bool SettingFile::initDataSet1() {
 
 std::int64_t SettingFile::getVersion() { return readInteger("KEY_Version"); }
 bool SettingFile::setVersion(std::int64_t value) { return writeInteger("KEY_Version", value); }
-std::int64_t SettingFile::getReviewReqStatus() { return readInteger("KEY_ReviewReqStatus"); }
+std::int64_t SettingFile::getReviewReqStatus() { return readIntegerIn("KEY_ReviewReqStatus", ReviewReqStatusNone, ReviewReqStatusDeclined, ReviewReqStatusNone); }
 bool SettingFile::setReviewReqStatus(std::int64_t value) { return writeInteger("KEY_ReviewReqStatus", value); }
-std::int64_t SettingFile::getStartUpCnt() { return readInteger("KEY_StartUpCnt"); }
+std::int64_t SettingFile::getStartUpCnt() { return readCount("KEY_StartUpCnt"); }
 bool SettingFile::setStartUpCnt(std::int64_t value) { return writeInteger("KEY_StartUpCnt", value); }
 bool SettingFile::getSettingStabiliza() { return readBool("KEY_SettingStabiliza"); }
 bool SettingFile::setSettingStabiliza(bool value) { return writeBool("KEY_SettingStabiliza", value); }
@@ -96,7 +108,7 @@ std::int64_t SettingFile::getSettingResolutionPhotoBack() { return readInteger("
 bool SettingFile::setSettingResolutionPhotoBack(std::int64_t value) { return writeInteger("KEY_SettingResolutionPhotoBack", value); }
 std::int64_t SettingFile::getSettingResolutionPhotoFront() { return readInteger("KEY_SettingResolutionPhotoFront"); }
 bool SettingFile::setSettingResolutionPhotoFront(std::int64_t value) { return writeInteger("KEY_SettingResolutionPhotoFront", value); }
-std::int64_t SettingFile::getSettingCameraPosi() { return readInteger("KEY_CameraPosi"); }
+std::int64_t SettingFile::getSettingCameraPosi() { return readIntegerIn("KEY_CameraPosi", CameraPosiVideo, CameraPosiPhoto, CameraPosiPhoto); }
 bool SettingFile::setSettingCameraPosi(std::int64_t value) { return writeInteger("KEY_CameraPosi", value); }
 bool SettingFile::getSettingRecSound() { return readBool("KEY_RecSound"); }
 bool SettingFile::getSettingGpsUse() { return readBool("KEY_GpsUse"); }
@@ -110,22 +122,22 @@ bool SettingFile::setTempFileName(const std::string& value) { return writeText("
 bool SettingFile::getZoomQuality() { return readBool("KEY_ZoomQuality"); }
 bool SettingFile::setZoomQuality(bool value) { return writeBool("KEY_ZoomQuality", value); }
 bool SettingFile::getSettingVibrate() { return readBool("KEY_Vibrate"); }
-std::int64_t SettingFile::getSettingSelfTimer() { return readInteger("KEY_SelfTimer"); }
+std::int64_t SettingFile::getSettingSelfTimer() { return readIntegerIn("KEY_SelfTimer", SelfTimerOff, SelfTimer10S, SelfTimerOff); }
 bool SettingFile::setSettingSelfTimer(std::int64_t value) { return writeInteger("KEY_SelfTimer", value); }
 bool SettingFile::getSettingBurst() { return readBool("KEY_Burst"); }
 bool SettingFile::setSettingBurst(bool value) { return writeBool("KEY_Burst", value); }
-std::int64_t SettingFile::get3DMenuProc() { return readInteger("KEY_3DMenuProc"); }
+std::int64_t SettingFile::get3DMenuProc() { return readIntegerIn("KEY_3DMenuProc", MenuProcNone, MenuProcPhoto, MenuProcNone); }
 bool SettingFile::set3DMenuProc(std::int64_t value) { return writeInteger("KEY_3DMenuProc", value); }
 bool SettingFile::getVideoCreateEnd() { return readBool("KEY_VideoCreateEnd"); }
 bool SettingFile::setVideoCreateEnd(bool value) { return writeBool("KEY_VideoCreateEnd", value); }
 bool SettingFile::getSettingImageRotate() { return readBool("KEY_ImageRotate"); }
 bool SettingFile::getSettingDateInsert() { return readBool("KEY_DateInsert"); }
 bool SettingFile::setSettingDateInsert(bool value) { return writeBool("KEY_DateInsert", value); }
-std::int64_t SettingFile::getLensSelect() { return readInteger("KEY_LensSelect"); }
+std::int64_t SettingFile::getLensSelect() { return readIntegerIn("KEY_LensSelect", 0, 6, 0); }
 bool SettingFile::setLensSelect(std::int64_t value) { return writeInteger("KEY_LensSelect", value); }
 std::int64_t SettingFile::getSkinNo() { return readInteger("KEY_SkinNo"); }
 bool SettingFile::setSkinNo(std::int64_t value) { return writeInteger("KEY_SkinNo", value); }
-std::int64_t SettingFile::getPreviewUpCnt() { return readInteger("KEY_PreviewUpCnt"); }
+std::int64_t SettingFile::getPreviewUpCnt() { return readCount("KEY_PreviewUpCnt"); }
 bool SettingFile::setPreviewUpCnt(std::int64_t value) { return writeInteger("KEY_PreviewUpCnt", value); }
 bool SettingFile::getSettingFrontInversion() { return readBool("KEY_FrontInversion"); }
 bool SettingFile::setSettingFrontInversion(bool value) { return writeBool("KEY_FrontInversion", value); }
@@ -133,7 +145,7 @@ std::string SettingFile::getLensTelephotoText() { return readText("KEY_LensTelep
 bool SettingFile::setLensTelephotoText(const std::string& value) { return writeText("KEY_LensTelephotoText", value); }
 bool SettingFile::getSettingVideoGpsUse() { return readBool("KEY_VideoGpsUse"); }
 bool SettingFile::setSettingVideoGpsUse(bool value) { return writeBool("KEY_VideoGpsUse", value); }
-std::int64_t SettingFile::getAppStartCnt() { return readInteger("KEY_AppStartCnt"); }
+std::int64_t SettingFile::getAppStartCnt() { return readCount("KEY_AppStartCnt"); }
 bool SettingFile::setAppStartCnt(std::int64_t value) { return writeInteger("KEY_AppStartCnt", value); }
 bool SettingFile::getLockWidgetGuide() { return readBool("KEY_LockWidgetGuide"); }
 bool SettingFile::setLockWidgetGuide(bool value) { return writeBool("KEY_LockWidgetGuide", value); }

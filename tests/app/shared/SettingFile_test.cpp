@@ -1,6 +1,7 @@
 #include "app/shared/SettingFile.h"
 
 #include <functional>
+#include <limits>
 #include <variant>
 
 #include "tests/app/shared/settings_fixture.h"
@@ -134,6 +135,39 @@ TEST_F(SettingFileTest, FixedValuesStayFixed) {
     EXPECT_TRUE(SettingFile::getSettingRecSound());
     EXPECT_TRUE(SettingFile::getSettingImageRotate());
     EXPECT_FALSE(SettingFile::getSettingVibrate());
+}
+
+// A hand-edited or damaged file: a mode that does not exist reads as the key's default; a counter
+// is held within 0 and the largest int, so the next launch's count does not overflow.
+TEST_F(SettingFileTest, IntegersOutsideTheirRangeReadAsSafeValues) {
+    struct Case {
+        const char* key;
+        std::int64_t (*get)();
+        std::int64_t stored;
+        std::int64_t expected;
+    };
+    constexpr std::int64_t kIntMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kLongMax = std::numeric_limits<std::int64_t>::max();
+    const Case cases[] = {
+        {"KEY_CameraPosi", &F::getSettingCameraPosi, -1, CameraPosiPhoto},
+        {"KEY_CameraPosi", &F::getSettingCameraPosi, 2, CameraPosiPhoto},
+        {"KEY_CameraPosi", &F::getSettingCameraPosi, CameraPosiVideo, CameraPosiVideo},
+        {"KEY_SelfTimer", &F::getSettingSelfTimer, 3, SelfTimerOff},
+        {"KEY_3DMenuProc", &F::get3DMenuProc, -2, MenuProcNone},
+        {"KEY_LensSelect", &F::getLensSelect, 7, 0},
+        {"KEY_ReviewReqStatus", &F::getReviewReqStatus, kLongMax, ReviewReqStatusNone},
+        {"KEY_AppStartCnt", &F::getAppStartCnt, kIntMax, kIntMax},
+        {"KEY_AppStartCnt", &F::getAppStartCnt, kLongMax, kIntMax},
+        {"KEY_StartUpCnt", &F::getStartUpCnt, -7, 0},
+        {"KEY_PreviewUpCnt", &F::getPreviewUpCnt, kIntMax + 1, kIntMax},
+    };
+    SettingFile::initDataSet1();
+    for (const Case& c : cases) {
+        ASSERT_TRUE(store().setInteger(c.key, c.stored));
+        EXPECT_EQ(c.get(), c.expected) << c.key << " stored as " << c.stored;
+    }
+    ASSERT_TRUE(SettingFile::setAppStartCnt(SettingFile::getAppStartCnt() + 1));
+    EXPECT_EQ(SettingFile::getAppStartCnt(), kIntMax);
 }
 
 TEST_F(SettingFileTest, SetterReportsAFailedWrite) {
