@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -49,6 +50,35 @@ bool movePath(const std::filesystem::path& from, const std::filesystem::path& to
         return false;
     }
     return removePath(from);
+}
+
+namespace {
+
+// The six characters mkstemp puts in place of "XXXXXX".
+bool endsInTempSuffix(std::string_view name, std::string_view lead) {
+    constexpr std::size_t kRandom = 6;
+    if (name.size() < lead.size() + kRandom + 1) return false;
+    const std::string_view random = name.substr(name.size() - kRandom);
+    for (char c : random) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    }
+    return name.substr(name.size() - kRandom - lead.size(), lead.size()) == lead;
+}
+
+bool isInterruptedWrite(std::string_view name) {
+    return endsInTempSuffix(name, ".tmp-") || (!name.empty() && name.front() == '.' && endsInTempSuffix(name.substr(1), "."));
+}
+
+}  // namespace
+
+int removeInterruptedWrites(const std::filesystem::path& folder) {
+    std::error_code ec;
+    int removed = 0;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || !isInterruptedWrite(it->path().filename().string())) continue;
+        if (std::filesystem::remove(it->path(), ec)) ++removed;
+    }
+    return removed;
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {

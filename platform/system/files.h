@@ -16,6 +16,10 @@ bool removePath(const std::filesystem::path& path);
 bool movePath(const std::filesystem::path& from, const std::filesystem::path& to);
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the target.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Removes the temporary files that writes cut short by a kill leave in `folder` (the atomic writes'
+// "NAME.tmp-XXXXXX" and the JPEG writer's ".NAME.XXXXXX"); returns how many went. Call it before
+// anything writes there again.
+int removeInterruptedWrites(const std::filesystem::path& folder);
 // Free bytes for an unprivileged user on the volume holding the path; nothing when it cannot be asked.
 std::optional<std::uint64_t> freeDiskBytes(const std::filesystem::path& path);
 

@@ -75,6 +75,24 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(sys::writeFileAtomically(dir.path() / "missing" / "x", "y"));
 }
 
+// What a kill in the middle of a write leaves goes at the next start; the files the writes were
+// for, and names that only look alike, stay.
+TEST(Files, InterruptedWritesAreRemoved) {
+    TempDir dir;
+    const char* leftovers[] = {".temp_Photo2.jpg.Ab12Cd", "TarvoCameraHD.json.tmp-x9Y8z7"};
+    const char* kept[] = {"temp_Photo2.jpg", ".temp_Photo2.jpg", "notes.tmp-1", ".hidden.conf", "a.tmp-abc!ef",
+                          "output_TarvoCam.mov"};
+    for (const char* name : leftovers) std::ofstream(dir.path() / name) << "partial";
+    for (const char* name : kept) std::ofstream(dir.path() / name) << "whole";
+    std::filesystem::create_directory(dir.path() / ".folder.Ab12Cd");
+
+    EXPECT_EQ(sys::removeInterruptedWrites(dir.path()), 2);
+    for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
+    for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".folder.Ab12Cd"));
+    EXPECT_EQ(sys::removeInterruptedWrites(dir.path() / "missing"), 0);
+}
+
 TEST(Files, FreeDisk) {
     TempDir dir;
     const auto free = sys::freeDiskBytes(dir.path());
