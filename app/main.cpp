@@ -1,7 +1,9 @@
 // TarvoCameraHD: the camera application. See --help for the options and the script commands.
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,7 @@
 #include "platform/sensors/motion_system.h"
 #include "platform/system/application.h"
 #include "platform/system/device_profile.h"
+#include "platform/system/files.h"
 #include "platform/system/permission_store.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
@@ -101,6 +104,11 @@ int run(const app::CommandLine& options) {
         return 1;
     }
 
+    // A headless run (a test, a CI job) never starts programs on the desktop: the URLs it opens
+    // are only kept.
+    std::optional<sys::UrlOpenerScope> urlOpenerScope;
+    if (options.headless) urlOpenerScope.emplace(std::make_shared<sys::RecordingUrlOpener>());
+
     std::shared_ptr<core::Clock> clock;
     if (options.headless) {
         clock = std::make_shared<core::ManualClock>();
@@ -122,6 +130,9 @@ int run(const app::CommandLine& options) {
         if (!claim.server) std::fprintf(stderr, "TarvoCameraHD: %s; running on its own\n", claim.error.c_str());
         instance = std::move(claim.server);
     }
+    // Only now, as the one application on this home: what writes cut short by a kill left behind.
+    for (const auto& folder : {sys::currentSandbox().documents, sys::currentSandbox().preferences, sys::currentSandbox().tmp})
+        sys::removeInterruptedWrites(folder);
     // The device's motion sensors: a script's `orientation N` or `attitude R P Y` and the window's arrow keys turn it.
     sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);
@@ -313,6 +324,9 @@ int run(const app::CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file grown past the process's size limit makes that write fail, as a full disk would,
+    // instead of ending the program with the movie unfinished.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     const app::CommandLineResult parsed = app::parseCommandLine(args);
     if (!parsed.ok()) {

@@ -89,8 +89,10 @@ void onFinished(const Ticket& ticket, const std::weak_ptr<MovieFileOutput::Share
                  ticket.format.c_str(), result.encoder.c_str(), static_cast<unsigned long long>(result.framesWritten),
                  static_cast<unsigned long long>(result.framesDropped));
     std::optional<RecordingError> error;
-    if (!result.error.empty() || ticket.endReason)
-        error = RecordingError{ticket.endReason ? *ticket.endReason : result.error, result.complete};
+    if (ticket.endReason)
+        error = RecordingError{*ticket.endReason, result.playable, false};
+    else if (!result.error.empty())
+        error = RecordingError{result.error, result.playable, true};
     if (auto rec = weakRec.lock()) {
         if (auto shared = weakShared.lock()) {
             shared->lastDuration = result.durationSeconds;

@@ -20,8 +20,11 @@ int recordingRotationDegrees(RecordingOrientation orientation);
 
 struct RecordingError {
     std::string message;
-    // The file is a complete, playable movie all the same (the recording ended early, say).
+    // The file is a playable movie all the same (the recording ended early, or a failed write cut
+    // it short after its last whole fragment).
     bool recordingSuccessfullyFinished = false;
+    // The movie could not be written (a full disk, say), as opposed to a recording ended from outside.
+    bool writeFailed = false;
 };
 
 // Told about each recording exactly once at its start (only when it did start) and exactly once

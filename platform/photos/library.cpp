@@ -52,6 +52,7 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
     sys::PermissionAsk ask;
     sys::PendingQuestion question;
     int failCount = 0;
+    ErrorCode failCode = ErrorCode::InjectedFailure;
     int holdCount = 0;
     bool closed = false;
     std::vector<core::Task> held;
@@ -173,7 +174,7 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
             if (failCount > 0) {
                 --failCount;
                 lock.unlock();
-                finish(completion, false, Error{ErrorCode::InjectedFailure, "injected failure"});
+                finish(completion, false, Error{failCode, "injected failure"});
                 return;
             }
         }
@@ -399,9 +400,10 @@ void Library::setDeleteConfirmation(DeleteConfirmation confirmation) {
     impl_->confirmation = std::move(confirmation);
 }
 
-void Library::failNextRequests(int count) {
+void Library::failNextRequests(int count, ErrorCode code) {
     std::lock_guard lock(impl_->stateMutex);
     impl_->failCount = std::max(0, count);
+    impl_->failCode = code;
 }
 
 void Library::holdNextCompletions(int count) {

@@ -92,8 +92,8 @@ public:
     // Without a confirmation, deletions go ahead.
     void setDeleteConfirmation(DeleteConfirmation confirmation);
 
-    // Fault injection: the next `count` requests fail with ErrorCode::InjectedFailure.
-    void failNextRequests(int count);
+    // Fault injection: the next `count` requests fail with `code`.
+    void failNextRequests(int count, ErrorCode code = ErrorCode::InjectedFailure);
     // Holds the completions of the next `count` requests (their changes are committed) until
     // releaseHeldCompletions().
     void holdNextCompletions(int count = 1);

@@ -46,6 +46,10 @@ const AlertSpec& alertSpec(AlertId id) {
     static const AlertSpec videoSaveError = {
         "Video_SaveError_Title", "Video_SaveError_Msg", {{"_OK", true, Style::Default, Role::Close}}};
     static const AlertSpec saveiOsStop = plainOkSpec("", "Save_iOsStop_Msg");
+    static const AlertSpec saveDiskFull = plainOkSpec("Save_Cause_Title", "Save_DiskFull_Msg");
+    static const AlertSpec saveNotWritable = plainOkSpec("Save_Cause_Title", "Save_NotWritable_Msg");
+    static const AlertSpec saveLibraryDamaged = plainOkSpec("Save_Cause_Title", "Save_LibraryDamaged_Msg");
+    static const AlertSpec videoStorageStop = plainOkSpec("Video_StorageStop_Title", "Video_StorageStop_Msg");
     switch (id) {
         case AlertId::MicNon: return micNon;
         case AlertId::CameraNon: return cameraNon;
@@ -61,6 +65,10 @@ const AlertSpec& alertSpec(AlertId id) {
         case AlertId::CameraError: return cameraError;
         case AlertId::VideoSaveError: return videoSaveError;
         case AlertId::SaveiOsStop: return saveiOsStop;
+        case AlertId::SaveDiskFull: return saveDiskFull;
+        case AlertId::SaveNotWritable: return saveNotWritable;
+        case AlertId::SaveLibraryDamaged: return saveLibraryDamaged;
+        case AlertId::VideoStorageStop: return videoStorageStop;
     }
     return saveError;
 }

@@ -29,6 +29,10 @@ enum class AlertId {
     CameraError,          // the camera keeps failing after its restarts
     VideoSaveError,       // a movie could not be saved (its code follows the message)
     SaveiOsStop,          // a recording ended because the application left the screen
+    SaveDiskFull,         // the library refused a photo or movie: no room left
+    SaveNotWritable,      // the library refused a photo or movie: its folder may not be written
+    SaveLibraryDamaged,   // the library refused a photo or movie: it is damaged or could not be opened
+    VideoStorageStop,     // a recording stopped because the disk is (almost) full or a write failed
 };
 
 // What a button does beyond closing its alert.

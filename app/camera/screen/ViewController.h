@@ -187,8 +187,9 @@ public:
     void subPhotoSaveEnd(const std::string& path);
     // The temporary JPEG could not be written.
     void subPhotoWriteErrorMsg();
-    // The photo-library alert after the last failed library request of a photo.
-    void subPhotosNonMsg();
+    // The photo-library alert after the last failed library request of a photo: why it failed
+    // when the cause is known (no room, a folder not writable, a damaged library), else access.
+    void subPhotosNonMsg(photos::ErrorCode cause);
 
     // ---- Video (ViewController_Video.cpp)
     // Start or stop of a recording in video mode; the shot trigger in photo mode.
@@ -196,6 +197,10 @@ public:
     void subNewVideoSetting();
     void subNewVideoRecStart();
     void subNewVideoRecStop();
+    // Free space is below what a recording must leave on the disk.
+    bool subRecordingSpaceLow() const;
+    // On the screen's timer during a recording: stops it, as the stop press does, when space runs low.
+    void subRecordingDiskWatch();
     // Documents/output_TarvoCam.mov, where a movie is recorded until the library takes it.
     std::string subRecTempFile() const;
     // tmp/output_Moxelta.mov, where earlier versions recorded.
@@ -219,7 +224,7 @@ public:
     void captureOutputDidFinishRecording(const std::string& path, const std::optional<capture::RecordingError>& error);
     // One library request for the finished movie, and its answer.
     void subNewVideoSave();
-    void subNewVideoSaveResult(bool success);
+    void subNewVideoSaveResult(bool success, photos::ErrorCode cause);
     // The end of every finish: background task, cover, alerts, b_RecNowProc.
     void subNewVideoSaveEnd();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/camera/alerts/AlertCatalogue.h"
+#include "app/camera/alerts/SaveFailureAlert.h"
 #include "app/camera/screen/ViewController.h"
 
 namespace camera {
@@ -56,7 +57,7 @@ void ViewController::subPhotoSaveErrorMsg() { subAlertShow(AlertId::PhotoSaveErr
 
 void ViewController::subPhotoWriteErrorMsg() { subAlertShow(AlertId::PhotoWriteError); }
 
-void ViewController::subPhotosNonMsg() { subAlertShow(AlertId::PhotosNon); }
+void ViewController::subPhotosNonMsg(photos::ErrorCode cause) { subAlertShow(photoSaveFailureAlert(cause)); }
 
 void ViewController::subResoNonMsg() { subAlertShow(AlertId::ResoNon); }
 

@@ -28,30 +28,31 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool success);
+void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool success, photos::ErrorCode cause);
 
 // One library request for the photo in the temporary file. The file is read on the library's
 // queue when the request runs, so a retry sends whatever the file holds then.
 void requestAsset(ViewController& vc, const std::string& path, int attempt) {
     ++vc.photoSave.requestCount;
     core::RunLoop& loop = vc.services().loop;
-    auto report = [weak = vc.weakSelf(), &loop, path, attempt](bool success) {
-        loop.post([weak, path, attempt, success] {
-            if (auto self = weak.lock()) attemptEnded(*self, path, attempt, success);
+    auto report = [weak = vc.weakSelf(), &loop, path, attempt](bool success, photos::ErrorCode cause) {
+        loop.post([weak, path, attempt, success, cause] {
+            if (auto self = weak.lock()) attemptEnded(*self, path, attempt, success, cause);
         });
     };
     const std::shared_ptr<photos::Library>& library = vc.services().photoLibrary;
     if (!library) {
-        report(false);
+        // The library could not be opened at the start.
+        report(false, photos::ErrorCode::Database);
         return;
     }
     library->performChanges(
         [path](photos::ChangeRequests& changes) { changes.createAssetFromImageData(readWholeFile(path), {}, path); },
-        [report](bool success, const photos::Error&) { report(success); });
+        [report](bool success, const photos::Error& error) { report(success, error.code); });
 }
 
 // On the main loop, once per request.
-void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool success) {
+void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool success, photos::ErrorCode cause) {
     if (attempt == 0) vc.shutter.i_PhotoRecCnt = std::max(0, vc.shutter.i_PhotoRecCnt - 1);
     if (success) {
         vc.subPhotoSaveEnd(path);
@@ -61,7 +62,7 @@ void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool
         // Given up: the photo stays in the temporary file for the recovery prompt.
         vc.shutter.b_ShutterNextNGFlg = false;
         vc.subNewImageSaveFailed();
-        vc.subPhotosNonMsg();
+        vc.subPhotosNonMsg(cause);
         return;
     }
     const int next = attempt + 1;

@@ -181,7 +181,10 @@ bool ViewController::preferredScreenEdgesDeferringSystemGestures() const { retur
 void ViewController::timerOrient() {
     if (!setup.b_SleepFlg) subGetOrientation();
     subFreeDiskMsgDisp();
-    if (setup.i_NowCameraPosi == CameraPosiVideo) subNewVideoTimeCount();
+    if (setup.i_NowCameraPosi == CameraPosiVideo) {
+        subNewVideoTimeCount();
+        subRecordingDiskWatch();
+    }
 }
 
 void ViewController::observeValueForKeyPath(const std::string& keyPath, const KeyValueChange& change) {

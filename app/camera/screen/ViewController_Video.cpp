@@ -4,6 +4,7 @@
 // library's answers are posted back to it.
 #include <utility>
 
+#include "app/camera/alerts/SaveFailureAlert.h"
 #include "app/camera/rules/NextFileName.h"
 #include "app/camera/rules/RecTimeLabel.h"
 #include "app/camera/rules/RecordingOrientation.h"
@@ -49,6 +50,11 @@ void startPress(ViewController& vc) {
     if (!outputRecording && video.b_RecNowProc) return;
     if (!vc.subNewVideoRecovery()) return;
     if (vc.services().application.state() != sys::ApplicationState::Active) return;
+    if (vc.subRecordingSpaceLow()) {
+        // The movie would stop at once: no recording, and the reason.
+        vc.subAlertShow(AlertId::VideoStorageStop);
+        return;
+    }
 
     video.b_RecFlg = true;
     video.b_RecNowProc = true;
@@ -105,8 +111,23 @@ void ViewController::actBtnRec() {
     }
 }
 
+bool ViewController::subRecordingSpaceLow() const {
+    const double free = services_.freeDiskGiB ? services_.freeDiskGiB() : common::getFreeDisk();
+    return free < kRecordingReserveGiB;
+}
+
+void ViewController::subRecordingDiskWatch() {
+    if (!video.b_RecFlg || video.storageStop) return;
+    if (!capture.movieFileOutput || !capture.movieFileOutput->isRecording()) return;
+    if (!subRecordingSpaceLow()) return;
+    // Stopped as by the stop press, so the movie is finished and saved while there is room.
+    video.storageStop = true;
+    stopPress(*this);
+}
+
 void ViewController::subNewVideoRecStart() {
     video.i_VideoSaveError = VideoSaveStarted;
+    video.storageStop = false;
     subGetPHAssetNew(true);
     subVideoTempFileDelete();
     SettingFile::setVideoCreateEnd(false);
@@ -247,6 +268,8 @@ void ViewController::captureOutputDidFinishRecording(const std::string& /*path*/
     video.finishBackgroundTask = std::exchange(video.backgroundRecordingID, sys::kInvalidBackgroundTask);
     video.finishHadError = error.has_value();
     video.saveAttempts = 0;
+    video.lastSaveCause = photos::ErrorCode::None;
+    if (error && error->writeFailed) video.storageStop = true;
     if (error) {
         video.i_VideoSaveError = VideoSaveErrorCompleteFile;
         if (!error->recordingSuccessfullyFinished) {
@@ -288,14 +311,15 @@ void ViewController::subNewVideoSave() {
         [file = subRecTempFile(), options](photos::ChangeRequests& requests) {
             requests.createAssetFromFile(file, photos::MediaType::Video, options);
         },
-        [weak = weakSelf(), &loop](bool success, const photos::Error& /*error*/) {
-            loop.post([weak, success] {
-                if (auto self = weak.lock()) self->subNewVideoSaveResult(success);
+        [weak = weakSelf(), &loop](bool success, const photos::Error& error) {
+            loop.post([weak, success, cause = error.code] {
+                if (auto self = weak.lock()) self->subNewVideoSaveResult(success, cause);
             });
         });
 }
 
-void ViewController::subNewVideoSaveResult(bool success) {
+void ViewController::subNewVideoSaveResult(bool success, photos::ErrorCode cause) {
+    if (!success) video.lastSaveCause = cause;
     if (success) {
         video.i_VideoSaveError = VideoSaveOK;
     } else if (video.saveAttempts < kVideoSaveAttempts) {
@@ -314,8 +338,10 @@ void ViewController::subNewVideoSaveEnd() {
     if (video.finishHadError) {
         // The stop press when the screen still shows a recording; a start would be refused here.
         if (video.b_RecFlg) stopPress(*this);
-        subNewVideoIosStopMsg();
+        // A recording cut short by the disk has its own alert below.
+        if (!video.storageStop) subNewVideoIosStopMsg();
     }
+    if (video.storageStop) subAlertShow(AlertId::VideoStorageStop);
     // After the stop above, whose own cover would otherwise stay.
     subMovieSaveDispStop();
     // A start the output refused never sent the start message that enables the button.
@@ -324,9 +350,16 @@ void ViewController::subNewVideoSaveEnd() {
     if (video.i_VideoSaveError != VideoSaveOK) {
         // No asset is coming to end the dimmed thumbnail.
         subNewImageSaveFailed();
-        subVideoRecordingErrorMsg(video.i_VideoSaveError);
+        const std::optional<AlertId> cause =
+            video.i_VideoSaveError == VideoSaveErrorLibrary ? saveCauseAlert(video.lastSaveCause) : std::nullopt;
+        if (cause) {
+            subAlertShow(*cause);
+        } else {
+            subVideoRecordingErrorMsg(video.i_VideoSaveError);
+        }
     }
     video.finishHadError = false;
+    video.storageStop = false;
     video.b_RecNowProc = false;
 }
 

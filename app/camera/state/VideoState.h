@@ -33,6 +33,9 @@ inline constexpr int kVideoSaveAttempts = 5;
 inline constexpr double kVideoSaveRetrySleep = 0.5;
 // A stop after a longer recording puts the saving cover up.
 inline constexpr float kVideoSaveCoverSeconds = 20.0f;
+// Free space a recording leaves on the disk: below it a recording stops (and none starts), so the
+// movie's end and its way into the library still have room.
+inline constexpr double kRecordingReserveGiB = 0.05;
 
 struct VideoState {
     // A recording runs as far as the user interface is concerned.
@@ -65,6 +68,10 @@ struct VideoState {
     bool finishHadError = false;
     // The output confirmed the current recording's start.
     bool startConfirmed = false;
+    // The current recording stopped for the disk: free space ran low or a write failed.
+    bool storageStop = false;
+    // Why the library refused the last request for the current movie.
+    photos::ErrorCode lastSaveCause = photos::ErrorCode::None;
     // The background task the finish took over; the end step ends it.
     sys::BackgroundTaskId finishBackgroundTask = sys::kInvalidBackgroundTask;
 };

@@ -55,6 +55,12 @@ const std::vector<CatalogueRow>& catalogue() {
         {AlertId::CameraError, "Camera_Error_Title", "Camera_Error_Msg", {{"OK", false, Style::Default, Role::Close}}},
         {AlertId::VideoSaveError, "Video_SaveError_Title", "Video_SaveError_Msg", {{"_OK", true, Style::Default, Role::Close}}},
         {AlertId::SaveiOsStop, "", "Save_iOsStop_Msg", {{"OK", false, Style::Default, Role::Close}}},
+        {AlertId::SaveDiskFull, "Save_Cause_Title", "Save_DiskFull_Msg", {{"OK", false, Style::Default, Role::Close}}},
+        {AlertId::SaveNotWritable, "Save_Cause_Title", "Save_NotWritable_Msg", {{"OK", false, Style::Default, Role::Close}}},
+        {AlertId::SaveLibraryDamaged, "Save_Cause_Title", "Save_LibraryDamaged_Msg",
+         {{"OK", false, Style::Default, Role::Close}}},
+        {AlertId::VideoStorageStop, "Video_StorageStop_Title", "Video_StorageStop_Msg",
+         {{"OK", false, Style::Default, Role::Close}}},
     };
     return rows;
 }
@@ -91,6 +97,19 @@ TEST_P(AlertCatalogueTest, SaveAlertsSayOkLiterallyWhilePermissionAlertsAreTrans
     EXPECT_EQ(makeAlert(AlertId::SaveError, nullptr).actions.at(0).title, "OK");
     EXPECT_EQ(makeAlert(AlertId::PhotoSaveError, nullptr).actions.at(0).title, "OK");
     EXPECT_EQ(makeAlert(AlertId::MicNon, nullptr).actions.at(1).title, app::localized("_Settings"));
+}
+
+// The alerts that say why a save failed or a recording stopped have their own text in each
+// language, never the access text.
+TEST_P(AlertCatalogueTest, CauseAlertsAreTranslatedAndNotTheAccessText) {
+    for (AlertId id : {AlertId::SaveDiskFull, AlertId::SaveNotWritable, AlertId::SaveLibraryDamaged,
+                       AlertId::VideoStorageStop}) {
+        const AlertSpec& entry = alertSpec(id);
+        const ui::Alert alert = makeAlert(id, nullptr);
+        EXPECT_NE(alert.title, entry.titleKey);
+        EXPECT_NE(alert.message, entry.messageKey);
+        EXPECT_NE(alert.message, app::localized("Photos_Non_Msg"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AlertCatalogueTest, ::testing::Values("en", "ja"));

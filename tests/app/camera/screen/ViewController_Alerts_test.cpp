@@ -12,7 +12,7 @@ using AlertQueueTest = RecoveryScreenFixture;
 TEST_F(AlertQueueTest, AnAlertRaisedBeforeTheWindowExistsIsShownWhenItDoes) {
     makeScreen();
     ASSERT_TRUE(vc_);
-    vc_->subPhotosNonMsg();
+    vc_->subPhotosNonMsg(photos::ErrorCode::AccessDenied);
     EXPECT_EQ(frontAlert(), nullptr);
 
     window_->setRootViewController(vc_);
