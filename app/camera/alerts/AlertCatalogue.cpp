@@ -50,6 +50,7 @@ const AlertSpec& alertSpec(AlertId id) {
     static const AlertSpec saveNotWritable = plainOkSpec("Save_Cause_Title", "Save_NotWritable_Msg");
     static const AlertSpec saveLibraryDamaged = plainOkSpec("Save_Cause_Title", "Save_LibraryDamaged_Msg");
     static const AlertSpec videoStorageStop = plainOkSpec("Video_StorageStop_Title", "Video_StorageStop_Msg");
+    static const AlertSpec cameraMissing = plainOkSpec("Camera_Missing_Title", "Camera_Missing_Msg");
     switch (id) {
         case AlertId::MicNon: return micNon;
         case AlertId::CameraNon: return cameraNon;
@@ -69,6 +70,7 @@ const AlertSpec& alertSpec(AlertId id) {
         case AlertId::SaveNotWritable: return saveNotWritable;
         case AlertId::SaveLibraryDamaged: return saveLibraryDamaged;
         case AlertId::VideoStorageStop: return videoStorageStop;
+        case AlertId::CameraMissing: return cameraMissing;
     }
     return saveError;
 }

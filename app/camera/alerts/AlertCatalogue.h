@@ -33,6 +33,7 @@ enum class AlertId {
     SaveNotWritable,      // the library refused a photo or movie: its folder may not be written
     SaveLibraryDamaged,   // the library refused a photo or movie: it is damaged or could not be opened
     VideoStorageStop,     // a recording stopped because the disk is (almost) full or a write failed
+    CameraMissing,        // no camera is there to open
 };
 
 // What a button does beyond closing its alert.

@@ -152,7 +152,9 @@ void putTorchOut(ViewController& vc) {
 
 // The device for the side and lens, and its input on the session. False when there is no device
 // or its input cannot be made: the same failure for the person using the camera.
-bool openVideoDevice(ViewController& vc, capture::Session& session, capture::CameraSystem& system, CameraDev dev) {
+// None when the device is in the session; else why not (no device at all, access refused, ...).
+capture::ErrorCode openVideoDevice(ViewController& vc, capture::Session& session, capture::CameraSystem& system,
+                                   CameraDev dev) {
     auto& cap = vc.capture;
     cap.captureDevice.reset();
     const std::vector<DeviceType> backTypes = backTypesOf(cap.videoDeviceDiscoverySession);
@@ -162,12 +164,15 @@ bool openVideoDevice(ViewController& vc, capture::Session& session, capture::Cam
         cap.captureDevice = findDevice(request, system, cap.videoDeviceDiscoverySession);
         if (cap.captureDevice) break;
     }
-    if (cap.captureDevice) cap.videoInput = capture::DeviceInput::create(system, cap.captureDevice).input;
-    if (!cap.videoInput || !session.addInput(cap.videoInput)) {
+    if (!cap.captureDevice) return capture::ErrorCode::DeviceNotFound;
+    capture::DeviceInputResult opened = capture::DeviceInput::create(system, cap.captureDevice);
+    cap.videoInput = std::move(opened.input);
+    if (!cap.videoInput) return opened.error ? opened.error.code : capture::ErrorCode::MediaServicesFailed;
+    if (!session.addInput(cap.videoInput)) {
         cap.videoInput.reset();
-        return false;
+        return capture::ErrorCode::MediaServicesFailed;
     }
-    return true;
+    return capture::ErrorCode::None;
 }
 
 // Photos take frames from the video output; movies go to the movie file output.
@@ -287,9 +292,15 @@ void ViewController::subInputDeviceChangeSub() {
     stopObservingOldDevice(*this);
     clearSession(*this, *session);
     putTorchOut(*this);
-    if (!openVideoDevice(*this, *session, *services_.cameraSystem, dev)) {
+    if (const capture::ErrorCode failure = openVideoDevice(*this, *session, *services_.cameraSystem, dev);
+        failure != capture::ErrorCode::None) {
         session->commitConfiguration();
-        subCameraNonMsg();
+        // No camera at all is nothing the Settings page could change.
+        if (failure == capture::ErrorCode::DeviceNotFound || failure == capture::ErrorCode::DeviceDisconnected) {
+            subAlertShow(AlertId::CameraMissing);
+        } else {
+            subCameraNonMsg();
+        }
         return;
     }
     const std::shared_ptr<capture::Device> device = capture.captureDevice;

@@ -61,6 +61,7 @@ const std::vector<CatalogueRow>& catalogue() {
          {{"OK", false, Style::Default, Role::Close}}},
         {AlertId::VideoStorageStop, "Video_StorageStop_Title", "Video_StorageStop_Msg",
          {{"OK", false, Style::Default, Role::Close}}},
+        {AlertId::CameraMissing, "Camera_Missing_Title", "Camera_Missing_Msg", {{"OK", false, Style::Default, Role::Close}}},
     };
     return rows;
 }
@@ -103,7 +104,7 @@ TEST_P(AlertCatalogueTest, SaveAlertsSayOkLiterallyWhilePermissionAlertsAreTrans
 // language, never the access text.
 TEST_P(AlertCatalogueTest, CauseAlertsAreTranslatedAndNotTheAccessText) {
     for (AlertId id : {AlertId::SaveDiskFull, AlertId::SaveNotWritable, AlertId::SaveLibraryDamaged,
-                       AlertId::VideoStorageStop}) {
+                       AlertId::VideoStorageStop, AlertId::CameraMissing}) {
         const AlertSpec& entry = alertSpec(id);
         const ui::Alert alert = makeAlert(id, nullptr);
         EXPECT_NE(alert.title, entry.titleKey);
