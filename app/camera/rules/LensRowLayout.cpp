@@ -46,6 +46,11 @@ void narrowRow(LensRowFrames& f, double each) {
     f.row = core::Rect(f.row.minX() + each, f.row.minY(), f.row.width() - 2 * each, f.row.height());
 }
 
+void liftRow(LensRowFrames& f) {
+    f.row = f.row.offsetBy(0, -kPanelLift);
+    for (auto& b : f.buttons) b.frame = b.frame.offsetBy(0, -kPanelLift);
+}
+
 LensRowFrames hiddenRow(LensRowFrames f) {
     f.shown = false;
     for (auto& b : f.buttons) b.shown = false;
@@ -62,10 +67,7 @@ LensRowFrames fixedLensRowShown(LensRowFrames f, bool frontCamera, int lensDevic
     if (frontCamera || lensDeviceType == LensDeviceNone) return hiddenRow(f);
     f.shown = true;
     for (int i = 1; i <= 3; ++i) button(f, i).shown = true;
-    if (lifted) {
-        f.row = f.row.offsetBy(0, -kPanelLift);
-        for (auto& b : f.buttons) b.frame = b.frame.offsetBy(0, -kPanelLift);
-    }
+    if (lifted) liftRow(f);
     if (lensDeviceType == LensDeviceDualWide) {
         button(f, 3).shown = false;
         narrowRow(f, kCloseUp);
@@ -82,9 +84,10 @@ LensRowFrames autoLensRowLayout(double baseWidth, double sliderY, int active) {
     return layoutRow(baseWidth, sliderY, 180, 4, active);
 }
 
-LensRowFrames autoLensRowShown(LensRowFrames f, bool frontCamera, int lensSelect) {
+LensRowFrames autoLensRowShown(LensRowFrames f, bool frontCamera, int lensSelect, bool lifted) {
     if (frontCamera) return hiddenRow(f);
     f.shown = true;
+    if (lifted) liftRow(f);
     f.pillAlpha = 0.15;
     for (auto& b : f.buttons) b.shown = true;
     if (lensSelect == LensSelectAutoDual) {

@@ -41,7 +41,8 @@ LensRowFrames autoLensRowLayout(double baseWidth, double sliderY, int active);
 
 // The automatic row as shown for the lens selection, from the frames just laid out: hidden on the
 // front camera; without ultra-wide (dual) the first button goes; without a virtual device only the
-// centre button stays, without its pill.
-LensRowFrames autoLensRowShown(LensRowFrames saved, bool frontCamera, int lensSelect);
+// centre button stays, without its pill; `lifted` raises everything by 35 points (the manual panel
+// is open).
+LensRowFrames autoLensRowShown(LensRowFrames saved, bool frontCamera, int lensSelect, bool lifted);
 
 }  // namespace camera

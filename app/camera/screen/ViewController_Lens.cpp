@@ -74,6 +74,12 @@ void placeRow(const LensRowFrames& f, LensState& lens, int buttons) {
     }
 }
 
+// The rows stand above the zoom slider's home place: the manual panel lifts them with the slider
+// and puts both back, so frames saved while it is open must not carry the lift.
+double zoomSliderHomeY(const ControlsState& c) {
+    return c.cFrameSliderZoom.isEmpty() && c.uiSliderZoom ? c.uiSliderZoom->frame().minY() : c.cFrameSliderZoom.minY();
+}
+
 }  // namespace
 
 // The automatic style is not used on the 15 Pro models on systems 17.0 up to below 17.4. Only
@@ -132,7 +138,7 @@ void ViewController::subDrawButtonLens() {
     if (!root || !controls.uiBaseView || !controls.uiSliderZoom) return;
     const int selected = static_cast<int>(SettingFile::getLensSelect());
     const LensRowFrames f =
-        fixedLensRowLayout(controls.uiBaseView->frame().width(), controls.uiSliderZoom->frame().minY(), selected);
+        fixedLensRowLayout(controls.uiBaseView->frame().width(), zoomSliderHomeY(controls), selected);
     if (!lens.uiLensChangeView) {
         lens.uiLensChangeView = std::make_shared<ui::View>();
         lens.uiLensChangeView->setIdentifier("uiLensChangeView");
@@ -175,7 +181,8 @@ void ViewController::subDrawButtonLens() {
 void ViewController::subDrawButtonLensHiden() {
     if (!lens.uiLensChangeView) return;
     // The manual panel lifts the row while it is open; a pass of its own keeps it lifted.
-    const bool lifted = lens.uiLensChangeView->frame().minY() != lens.cFrameLensRow.row.minY();
+    const bool lifted =
+        manual.uiManualBase && lens.uiLensChangeView->frame().minY() != lens.cFrameLensRow.row.minY();
     placeRow(fixedLensRowShown(lens.cFrameLensRow, setup.i_CameraDev == CameraDevFront, lens.i_LensDeviceType, lifted),
              lens, 3);
 }
@@ -233,7 +240,7 @@ void ViewController::subLensAutoDrawButtonLensSub(double shownFactor) {
     const int lensSelect = static_cast<int>(SettingFile::getLensSelect());
     const int active = autoActiveButton(shownFactor, lensSelect, capture.b_TeleLensRitu5);
     const LensRowFrames f =
-        autoLensRowLayout(controls.uiBaseView->frame().width(), controls.uiSliderZoom->frame().minY(), active);
+        autoLensRowLayout(controls.uiBaseView->frame().width(), zoomSliderHomeY(controls), active);
     lens.uiLensChangeView->setFrame(f.row);
     if (lens.uiLensChangeViewImage) lens.uiLensChangeViewImage->setCornerRadius(kRowCornerRadius);
     lens.cFrameLensRow = f;
@@ -259,7 +266,7 @@ void ViewController::subLensAutoDrawButtonLensSub(double shownFactor) {
 void ViewController::subLensAutoDrawButtonLensHiden() {
     if (!lens.uiLensChangeView) return;
     const LensRowFrames f = autoLensRowShown(lens.cFrameLensRow, setup.i_CameraDev == CameraDevFront,
-                                             static_cast<int>(SettingFile::getLensSelect()));
+                                             static_cast<int>(SettingFile::getLensSelect()), manual.uiManualBase != nullptr);
     placeRow(f, lens, 4);
     if (lens.uiLensChangeViewImage) {
         lens.uiLensChangeViewImage->setFrame(f.pill);

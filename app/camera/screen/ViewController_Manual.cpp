@@ -370,17 +370,35 @@ void ViewController::subManualTimer() {
 
 void ViewController::subManualEtcFrameChange(bool up) {
     const double offset = up ? -kManualLift : 0;
-    if (!controls.uiZoomBack) return;
+    // Each view and the frame it goes to; the lens row keeps the places and sizes its visibility
+    // pass gave it and only moves up or down.
+    using Move = std::pair<std::shared_ptr<ui::View>, core::Rect>;
+    std::vector<Move> moves;
     auto& c = controls;
-    const std::vector<std::pair<std::shared_ptr<ui::View>, core::Rect>> moves = {
-        {c.uiZoomBack, c.cFrameZoomBack},
-        {c.uiSliderZoom, c.cFrameSliderZoom},
-        {c.uiButtonZoomMinus, c.cFrameButtonZoomMinus},
-        {c.uiButtonZoomPlus, c.cFrameButtonZoomPlus},
+    if (c.uiZoomBack) {
+        const Move zoomRow[] = {{c.uiZoomBack, c.cFrameZoomBack},
+                                {c.uiSliderZoom, c.cFrameSliderZoom},
+                                {c.uiButtonZoomMinus, c.cFrameButtonZoomMinus},
+                                {c.uiButtonZoomPlus, c.cFrameButtonZoomPlus}};
+        for (const auto& [v, home] : zoomRow)
+            if (v) moves.emplace_back(v, home.offsetBy(0, offset));
+    }
+    auto atHomeY = [&](const std::shared_ptr<ui::View>& v, double homeY) {
+        if (!v) return;
+        const core::Rect f = v->frame();
+        moves.emplace_back(v, core::Rect(f.minX(), homeY + offset, f.width(), f.height()));
     };
-    ui::animate(0.15, [moves, offset] {
-        for (const auto& [v, home] : moves)
-            if (v) v->setFrame(home.offsetBy(0, offset));
+    if (lens.uiLensChangeView) {
+        atHomeY(lens.uiLensChangeView, lens.cFrameLensRow.row.minY());
+        for (std::size_t k = 0; k < lens.uiButtonLens.size(); ++k) {
+            const double homeY = lens.cFrameLensRow.buttons[k].frame.minY();
+            atHomeY(lens.uiButtonLens[k], homeY);
+            atHomeY(lens.uiLabelLens[k], homeY);
+        }
+    }
+    if (moves.empty()) return;
+    ui::animate(0.15, [moves] {
+        for (const auto& [v, frame] : moves) v->setFrame(frame);
     });
 }
 

@@ -74,6 +74,21 @@ TEST(LensRowLayoutTest, FixedRowLiftedByTheManualPanel) {
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(f.buttons[i].frame.minY(), saved.buttons[i].frame.minY() - 35, 1e-9);
 }
 
+TEST(LensRowLayoutTest, AutomaticRowLiftedByTheManualPanelKeepsItsShape) {
+    const LensRowFrames saved = autoLensRowLayout(kBase, kSliderY, 2);
+    for (int lensSelect : {LensSelectAutoTriple, LensSelectAutoDual, LensSelectWide}) {
+        SCOPED_TRACE(lensSelect);
+        const LensRowFrames down = autoLensRowShown(saved, false, lensSelect, false);
+        const LensRowFrames up = autoLensRowShown(saved, false, lensSelect, true);
+        EXPECT_EQ(up.row, down.row.offsetBy(0, -35));
+        EXPECT_EQ(up.pill, down.pill);  // inside the row, which carries it up
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(up.buttons[i].frame, down.buttons[i].frame.offsetBy(0, -35)) << i;
+            EXPECT_EQ(up.buttons[i].shown, down.buttons[i].shown) << i;
+        }
+    }
+}
+
 TEST(LensRowLayoutTest, AutomaticRowSpreadsFourButtons) {
     const LensRowFrames f = autoLensRowLayout(kBase, kSliderY, 3);
     expectRect(f.row, 97.5, 665, 180, 42, "row");
@@ -104,7 +119,7 @@ TEST(LensRowLayoutTest, AutomaticRowByLensSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const LensRowFrames f = autoLensRowShown(saved, c.front, c.lensSelect);
+        const LensRowFrames f = autoLensRowShown(saved, c.front, c.lensSelect, false);
         EXPECT_EQ(f.shown, c.rowShown);
         for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(f.buttons[i].shown, c.buttons[i]) << i;
         EXPECT_NEAR(f.row.minX(), c.rowX, 1e-9);
@@ -118,7 +133,7 @@ TEST(LensRowLayoutTest, AutomaticRowByLensSelection) {
 }
 
 TEST(LensRowLayoutTest, CentreButtonAloneSitsUnderTheMiddleOfTheBar) {
-    const LensRowFrames f = autoLensRowShown(autoLensRowLayout(kBase, kSliderY, 2), false, LensSelectWide);
+    const LensRowFrames f = autoLensRowShown(autoLensRowLayout(kBase, kSliderY, 2), false, LensSelectWide, false);
     EXPECT_NEAR(f.buttons[1].frame.midX(), kBase / 2, 0.5);
     EXPECT_NEAR(f.row.midX(), kBase / 2, 1e-9);
 }

@@ -64,6 +64,39 @@ TEST_F(ManualPanelScenario, OpeningReleasesTheAeLockAndLiftsTheZoomRow) {
     }
 }
 
+TEST_F(ManualPanelScenario, TheLensRowRisesWithThePanelAndComesBack) {
+    auto& lens = vc().lens;
+    ASSERT_TRUE(lens.uiLensChangeView);
+    auto frames = [&] {
+        std::vector<core::Rect> f{lens.uiLensChangeView->frame()};
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (lens.uiButtonLens[k]) f.push_back(lens.uiButtonLens[k]->frame());
+            if (lens.uiLabelLens[k]) f.push_back(lens.uiLabelLens[k]->frame());
+        }
+        return f;
+    };
+    const std::vector<core::Rect> home = frames();
+    ASSERT_GT(home.size(), 1u);
+    auto expectLifted = [&](double dy, const char* when) {
+        SCOPED_TRACE(when);
+        const std::vector<core::Rect> now = frames();
+        ASSERT_EQ(now.size(), home.size());
+        for (std::size_t i = 0; i < home.size(); ++i) EXPECT_EQ(now[i], home[i].offsetBy(0, dy)) << i;
+    };
+    open();
+    expectLifted(-35, "open");
+    // A redraw of the row while the panel is open (a zoom change) keeps it above the lifted bar.
+    if (lens.b_LensAutoFlg) {
+        vc().subLensAutoDrawButtonLens();
+    } else {
+        vc().subDrawButtonLensHiden();
+    }
+    expectLifted(-35, "redrawn while open");
+    vc().actBtnManual();
+    h.run(0.3);
+    expectLifted(0, "closed");
+}
+
 TEST_F(ManualPanelScenario, FirstMoveLocksEachSectionAndAppliesItsValue) {
     open();
     vc().actBtnManualAe();
