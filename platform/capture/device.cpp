@@ -18,7 +18,7 @@ constexpr double kRampTick = 1.0 / 120.0;
 }  // namespace
 
 Device::Device(core::RunLoop& loop, DeviceDescription description)
-    : loop_(loop), desc_(std::move(description)), adjustingFocus_(loop, false) {
+    : loop_(loop), desc_(std::move(description)), adjustingFocus_(loop, false), torchAvailable_(loop, hasTorch()) {
     sortFormats(desc_.formats);
     // Start on the widest 4:2:0 format no wider than full HD, as a camera opened without a choice.
     std::optional<std::size_t> pick;
@@ -203,10 +203,28 @@ bool Device::isExposureModeSupported(ExposureMode mode) const {
 }
 
 bool Device::setExposureMode(ExposureMode mode) {
-    if (!locked_ || !isExposureModeSupported(mode)) return false;
+    if (!locked_ || mode == ExposureMode::Custom || !isExposureModeSupported(mode)) return false;
     exposureMode_ = mode;
     didChangeExposure();
     return true;
+}
+
+bool Device::setExposureModeCustom(FrameDuration duration, float iso) {
+    if (!locked_ || !isExposureModeSupported(ExposureMode::Custom) || !duration.isValid()) return false;
+    const double s = duration.seconds();
+    if (!(s >= minExposureDuration().seconds() && s <= maxExposureDuration().seconds())) return false;
+    if (!(iso >= minISO() && iso <= maxISO())) return false;
+    exposureMode_ = ExposureMode::Custom;
+    customDuration_ = duration;
+    customIso_ = iso;
+    didChangeExposure();
+    return true;
+}
+
+void Device::reportMeteredExposure(FrameDuration duration, float iso) {
+    if (!duration.isValid() || !(iso > 0)) return;
+    meteredDuration_ = duration;
+    meteredIso_ = iso;
 }
 
 bool Device::setExposureTargetBias(float bias) {
@@ -252,17 +270,28 @@ bool Device::isTorchModeSupported(TorchMode mode) const { return contains(desc_.
 
 bool Device::setTorchMode(TorchMode mode) {
     if (!locked_ || !isTorchModeSupported(mode)) return false;
+    if (mode != TorchMode::Off && !isTorchAvailable()) return false;
     torchMode_ = mode;
     didChangeTorch();
     return true;
 }
 
 bool Device::setTorchModeOnWithLevel(float level) {
-    if (!locked_ || !isTorchModeSupported(TorchMode::On) || !(level > 0 && level <= 1)) return false;
+    if (!locked_ || !isTorchModeSupported(TorchMode::On) || !isTorchAvailable()) return false;
+    if (!(level > 0 && level <= maxAvailableTorchLevel())) return false;
     torchMode_ = TorchMode::On;
     torchLevel_ = level;
     didChangeTorch();
     return true;
+}
+
+void Device::reportTorchAvailable(bool available) {
+    if (!hasTorch()) return;
+    if (!available && torchMode_ != TorchMode::Off) {
+        torchMode_ = TorchMode::Off;
+        didChangeTorch();
+    }
+    torchAvailable_.set(available);
 }
 
 }  // namespace capture

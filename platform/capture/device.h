@@ -25,6 +25,11 @@ struct DeviceCapabilities {
     std::vector<ExposureMode> exposureModes;
     float minExposureTargetBias = 0;
     float maxExposureTargetBias = 0;
+    // Limits of a custom exposure.
+    FrameDuration minExposureDuration;
+    FrameDuration maxExposureDuration;
+    float minISO = 0;
+    float maxISO = 0;
     std::vector<WhiteBalanceMode> whiteBalanceModes;
     bool customWhiteBalanceGains = false;
     float maxWhiteBalanceGain = 1;
@@ -126,6 +131,17 @@ public:
     // How far (in stops) the exposure the device holds lies from the one its meter wants: 0 while
     // the automatic exposure follows the scene, away from 0 when a locked exposure meets new light.
     float exposureTargetOffset() const { return exposureOffset_; }
+    // The exposure time and ISO in use: chosen by the automatic exposure, held by a lock, or set by
+    // hand in the custom mode.
+    FrameDuration exposureDuration() const { return exposureMode_ == ExposureMode::Custom ? customDuration_ : meteredDuration_; }
+    float ISO() const { return exposureMode_ == ExposureMode::Custom ? customIso_ : meteredIso_; }
+    FrameDuration minExposureDuration() const { return desc_.capabilities.minExposureDuration; }
+    FrameDuration maxExposureDuration() const { return desc_.capabilities.maxExposureDuration; }
+    float minISO() const { return desc_.capabilities.minISO; }
+    float maxISO() const { return desc_.capabilities.maxISO; }
+    // Enters the custom mode with both values inside the device's limits; the custom mode is only
+    // entered here, never through setExposureMode().
+    bool setExposureModeCustom(FrameDuration duration, float iso);
 
     // White balance.
     bool isWhiteBalanceModeSupported(WhiteBalanceMode mode) const;
@@ -139,8 +155,11 @@ public:
     TemperatureAndTint temperatureAndTintValues(WhiteBalanceGains gains) const;
     WhiteBalanceGains deviceWhiteBalanceGains(TemperatureAndTint values) const;
 
-    // Torch.
+    // Torch. A torch may be unavailable for a while (too hot, say): it is then off and cannot be lit.
     bool hasTorch() const { return !desc_.capabilities.torchModes.empty(); }
+    core::ObservedProperty<bool>& torchAvailable() { return torchAvailable_; }
+    bool isTorchAvailable() const { return torchAvailable_.get(); }
+    static constexpr float maxAvailableTorchLevel() { return 1.0f; }
     bool isTorchModeSupported(TorchMode mode) const;
     TorchMode torchMode() const { return torchMode_; }
     float torchLevel() const { return torchMode_ == TorchMode::Off ? 0.0f : torchLevel_; }
@@ -171,6 +190,10 @@ protected:
     void reportAdjustingFocus(bool adjusting) { adjustingFocus_.set(adjusting); }
     void reportFocusMode(FocusMode mode) { focusMode_ = mode; }
     void reportExposureTargetOffset(float stops) { exposureOffset_ = stops; }
+    // What the automatic exposure chooses; shown again once the custom mode is left.
+    void reportMeteredExposure(FrameDuration duration, float iso);
+    // An unavailable torch goes out.
+    void reportTorchAvailable(bool available);
 
 private:
     void resetFrameDurations();
@@ -198,10 +221,15 @@ private:
     ExposureMode exposureMode_ = ExposureMode::Locked;
     float exposureBias_ = 0;
     float exposureOffset_ = 0;
+    FrameDuration meteredDuration_{1, 60};
+    float meteredIso_ = 100;
+    FrameDuration customDuration_;
+    float customIso_ = 0;
 
     WhiteBalanceMode whiteBalanceMode_ = WhiteBalanceMode::Locked;
     WhiteBalanceGains gains_;
 
+    core::ObservedProperty<bool> torchAvailable_;
     TorchMode torchMode_ = TorchMode::Off;
     float torchLevel_ = 1.0f;
 };

@@ -20,7 +20,8 @@ enum class DeviceType {
 enum class Position { Unspecified, Back, Front };
 
 enum class FocusMode { Locked, AutoFocus, ContinuousAutoFocus };
-enum class ExposureMode { Locked, AutoExpose, ContinuousAutoExposure };
+// Custom: the exposure time and the ISO are set by hand (setExposureModeCustom).
+enum class ExposureMode { Locked, AutoExpose, ContinuousAutoExposure, Custom };
 enum class WhiteBalanceMode { Locked, AutoWhiteBalance, ContinuousAutoWhiteBalance };
 enum class TorchMode { Off, On, Auto };
 enum class StabilizationMode { Off, Standard, Cinematic, Auto };

@@ -1,5 +1,7 @@
 #include "platform/capture/synthetic/catalogue.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -64,7 +66,8 @@ bool parseSyntheticCatalogue(const std::string& text, SyntheticCatalogue& out, s
         {"locked", FocusMode::Locked}, {"auto", FocusMode::AutoFocus}, {"continuous", FocusMode::ContinuousAutoFocus}};
     static const std::map<std::string, ExposureMode> exposureNames{{"locked", ExposureMode::Locked},
                                                                    {"auto", ExposureMode::AutoExpose},
-                                                                   {"continuous", ExposureMode::ContinuousAutoExposure}};
+                                                                   {"continuous", ExposureMode::ContinuousAutoExposure},
+                                                                   {"custom", ExposureMode::Custom}};
     static const std::map<std::string, WhiteBalanceMode> wbNames{
         {"locked", WhiteBalanceMode::Locked},
         {"auto", WhiteBalanceMode::AutoWhiteBalance},
@@ -140,6 +143,22 @@ bool parseSyntheticCatalogue(const std::string& text, SyntheticCatalogue& out, s
             }
             caps.minExposureTargetBias = bias[0];
             caps.maxExposureTargetBias = bias[1];
+            if (std::find(caps.exposureModes.begin(), caps.exposureModes.end(), ExposureMode::Custom) !=
+                caps.exposureModes.end()) {
+                // Exposure times in seconds, kept to the microsecond.
+                const auto iso = d.value("iso", std::vector<float>{});
+                const auto seconds = d.value("exposureDuration", std::vector<double>{});
+                if (iso.size() != 2 || !(iso[0] > 0 && iso[0] <= iso[1]) || seconds.size() != 2 ||
+                    !(seconds[0] > 0 && seconds[0] <= seconds[1] && seconds[1] <= 60)) {
+                    error = "device " + desc.uniqueID + ": a custom exposure needs its ISO and time ranges";
+                    return false;
+                }
+                caps.minISO = iso[0];
+                caps.maxISO = iso[1];
+                auto micro = [](double s) { return FrameDuration{std::max<std::int64_t>(1, std::llround(s * 1e6)), 1000000}; };
+                caps.minExposureDuration = micro(seconds[0]);
+                caps.maxExposureDuration = micro(seconds[1]);
+            }
             caps.customWhiteBalanceGains = d.value("customGains", false);
             caps.maxWhiteBalanceGain = d.value("maxGain", 4.0f);
             cat.devices.push_back(std::move(desc));

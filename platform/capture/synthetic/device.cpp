@@ -21,6 +21,9 @@ double lensPower(DeviceType type) {
 constexpr double kFocusTime = 0.3;
 constexpr double kSmoothFocusTime = 0.6;
 constexpr int kPoolSize = 4;
+// What the automatic exposure takes for the scene without the torch.
+constexpr FrameDuration kMeteredDuration{1, 60};
+constexpr float kMeteredISO = 100;
 }  // namespace
 
 SyntheticDevice::SyntheticDevice(core::RunLoop& loop, DeviceDescription description,
@@ -28,6 +31,7 @@ SyntheticDevice::SyntheticDevice(core::RunLoop& loop, DeviceDescription descript
     : Device(loop, std::move(description)), faults_(std::move(faults)), sceneKelvin_(sceneKelvin) {
     reportWhiteBalanceGains(gainsForTemperatureAndTint({sceneKelvin_, 0}));
     reportLensPosition(focusTargetAt(focusPointOfInterest()));
+    reportMeteredExposure(kMeteredDuration, kMeteredISO);
 }
 
 SyntheticDevice::~SyntheticDevice() = default;
@@ -197,12 +201,23 @@ void SyntheticDevice::didChangeFocus() {
 
 float SyntheticDevice::sceneLight() const { return 1.0f + 0.5f * torchLevel(); }
 
+float SyntheticDevice::exposureGain() const {
+    if (exposureMode() != ExposureMode::Custom) return static_cast<float>(std::exp2(exposureTargetBias())) * sceneLight();
+    const double custom = exposureDuration().seconds() * ISO();
+    const double metered = kMeteredDuration.seconds() * kMeteredISO;
+    return static_cast<float>(custom / metered) * sceneLight();
+}
+
 void SyntheticDevice::didChangeExposure() { didChangeTorch(); }
 
 void SyntheticDevice::didChangeTorch() {
-    // A locked exposure does not follow the torch: the meter sees more (or less) than it holds.
-    if (exposureMode() != ExposureMode::Locked) lightAtExposureLock_ = sceneLight();
-    reportExposureTargetOffset(static_cast<float>(std::log2(sceneLight() / lightAtExposureLock_)));
+    // A locked or custom exposure does not follow the torch: the meter sees more (or less) than it
+    // holds.
+    const bool held = exposureMode() == ExposureMode::Locked || exposureMode() == ExposureMode::Custom;
+    if (!held) lightAtExposureLock_ = sceneLight();
+    // A custom exposure also lies off by its own time and ISO; the bias is a wish, not an offset.
+    const float bias = exposureMode() == ExposureMode::Custom ? 1.0f : static_cast<float>(std::exp2(exposureTargetBias()));
+    reportExposureTargetOffset(static_cast<float>(std::log2(exposureGain() / bias / lightAtExposureLock_)));
 }
 
 void SyntheticDevice::didChangeWhiteBalance() {
@@ -220,7 +235,7 @@ SceneState SyntheticDevice::sceneState() const {
     s.lens = isVirtualDevice() ? constituentDevices()[activeConstituentIndex()] : deviceType();
     s.magnification = s.zoomFactor * lensPower(deviceType());
     s.torchLevel = torchLevel();
-    s.exposureGain = static_cast<float>(std::exp2(exposureTargetBias())) * sceneLight();
+    s.exposureGain = exposureGain();
     const WhiteBalanceGains neutral = gainsForTemperatureAndTint({sceneKelvin_, 0});
     const WhiteBalanceGains applied = deviceWhiteBalanceGains();
     s.castRed = (applied.redGain / applied.greenGain) / (neutral.redGain / neutral.greenGain);

@@ -25,6 +25,8 @@ public:
 
     // The stream fails as if the camera had gone away.
     void failStream(Error error);
+    // The torch becomes unavailable (and goes out) or available again, as a hot lamp would.
+    void setTorchAvailable(bool available) { reportTorchAvailable(available); }
 
     // What the next frame will show.
     SceneState sceneState() const;
@@ -49,6 +51,9 @@ private:
     float focusTargetAt(core::Point poi) const;
     // How much light the scene gets: more with the torch.
     float sceneLight() const;
+    // Brightness of the picture: the scene's light with the bias, or with a custom exposure's time
+    // and ISO against what the automatic exposure would take.
+    float exposureGain() const;
     void settleFocus(double after);
 
     std::shared_ptr<SyntheticFaults> faults_;

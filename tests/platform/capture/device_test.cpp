@@ -214,6 +214,72 @@ TEST_F(DeviceTest, BiasAndTorchLevelOutsideTheirRangesAreRefused) {
     EXPECT_FALSE(front->setFocusPointOfInterest({0.5, 0.5}));
 }
 
+TEST_F(DeviceTest, CustomExposureInsideTheDevicesLimitsOnly) {
+    ASSERT_TRUE(wide->isExposureModeSupported(ExposureMode::Custom));
+    const FrameDuration shortest = wide->minExposureDuration(), longest = wide->maxExposureDuration();
+    const float low = wide->minISO(), high = wide->maxISO();
+    ASSERT_TRUE(shortest.isValid() && longest.seconds() > shortest.seconds() && high > low);
+    const FrameDuration metered = wide->exposureDuration();
+    const float meteredISO = wide->ISO();
+    struct Case {
+        const char* name;
+        FrameDuration duration;
+        float iso;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"inside", {1, 125}, 400, true},
+        {"at the limits", shortest, low, true},
+        {"at the other limits", longest, high, true},
+        {"too short", {shortest.value, shortest.timescale * 2}, low, false},
+        {"too long", {longest.value * 2, longest.timescale}, low, false},
+        {"ISO too low", {1, 125}, low / 2, false},
+        {"ISO too high", {1, 125}, high * 2, false},
+        {"ISO not a number", {1, 125}, std::nanf(""), false},
+        {"no duration", {}, 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(wide->lockForConfiguration());
+        ASSERT_TRUE(wide->setExposureMode(ExposureMode::ContinuousAutoExposure));
+        EXPECT_EQ(wide->setExposureModeCustom(c.duration, c.iso), c.accepted);
+        EXPECT_EQ(wide->exposureMode(), c.accepted ? ExposureMode::Custom : ExposureMode::ContinuousAutoExposure);
+        EXPECT_EQ(wide->exposureDuration(), c.accepted ? c.duration : metered);
+        EXPECT_EQ(wide->ISO(), c.accepted ? c.iso : meteredISO);
+    }
+    // Only through its own call, and only under the configuration lock.
+    EXPECT_FALSE(wide->setExposureMode(ExposureMode::Custom));
+    wide->unlockForConfiguration();
+    EXPECT_FALSE(wide->setExposureModeCustom({1, 125}, 400));
+}
+
+TEST_F(DeviceTest, AnUnavailableTorchGoesOutAndCannotBeLit) {
+    auto device = std::dynamic_pointer_cast<SyntheticDevice>(wide);
+    ASSERT_TRUE(device && device->hasTorch() && device->isTorchAvailable());
+    std::vector<bool> seen;
+    auto token = device->torchAvailable().observe([&](bool, bool now) { seen.push_back(now); });
+    ASSERT_TRUE(device->lockForConfiguration());
+    ASSERT_TRUE(device->setTorchModeOnWithLevel(0.5f));
+    device->setTorchAvailable(false);
+    EXPECT_EQ(device->torchMode(), TorchMode::Off);
+    EXPECT_EQ(device->torchLevel(), 0.0f);
+    EXPECT_FALSE(device->setTorchMode(TorchMode::On));
+    EXPECT_FALSE(device->setTorchModeOnWithLevel(1.0f));
+    EXPECT_TRUE(device->setTorchMode(TorchMode::Off));
+    device->setTorchAvailable(true);
+    EXPECT_TRUE(device->setTorchMode(TorchMode::On));
+    loop.runFor(0.1);
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+
+    // A camera without a torch has none to lose.
+    auto front = std::dynamic_pointer_cast<SyntheticDevice>(
+        system->defaultDevice(DeviceType::BuiltInWideAngleCamera, Position::Front));
+    ASSERT_TRUE(front);
+    EXPECT_FALSE(front->isTorchAvailable());
+    front->setTorchAvailable(true);
+    EXPECT_FALSE(front->isTorchAvailable());
+}
+
 TEST_F(DeviceTest, AdjustingFocusIsReportedOnTheMainLoop) {
     std::vector<std::pair<bool, core::Nanos>> seen;
     auto token = wide->adjustingFocus().observe([&](bool, bool now) { seen.push_back({now, clock->now()}); });

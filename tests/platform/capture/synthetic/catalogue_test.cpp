@@ -168,6 +168,13 @@ TEST(CatalogueParse, RejectsMalformedCatalogues) {
         R"({"devices": [{"id": "a", "type": "wide", "position": "back", "formats": []}]})",
         R"({"devices": [{"id": "a", "type": "triple", "position": "back", "constituents": ["wide"], "switchOver": [2],
             "formats": [{"width": 8, "height": 8, "fps": [[1, 30]]}]}]})",
+        // A custom exposure without its limits, or with limits the wrong way round or empty.
+        R"({"devices": [{"id": "a", "type": "wide", "position": "back", "exposure": ["custom"],
+            "formats": [{"width": 8, "height": 8, "fps": [[1, 30]]}]}]})",
+        R"({"devices": [{"id": "a", "type": "wide", "position": "back", "exposure": ["custom"], "iso": [800, 100],
+            "exposureDuration": [0.001, 0.1], "formats": [{"width": 8, "height": 8, "fps": [[1, 30]]}]}]})",
+        R"({"devices": [{"id": "a", "type": "wide", "position": "back", "exposure": ["custom"], "iso": [100, 800],
+            "exposureDuration": [0, 0.1], "formats": [{"width": 8, "height": 8, "fps": [[1, 30]]}]}]})",
     };
     for (const auto& text : bad) {
         SyntheticCatalogue cat;

@@ -98,6 +98,19 @@ TEST_F(SyntheticControlsTest, PictureFollowsBiasTemperatureAndLens) {
     EXPECT_LT(meanOf(draw(), 1), plain * 0.4);
     ASSERT_TRUE(wide->setExposureTargetBias(0));
 
+    // A custom exposure twice as long as the metered one at the same ISO is a stop brighter, and
+    // the device reports that stop as its offset.
+    const FrameDuration metered = wide->exposureDuration();
+    ASSERT_TRUE(wide->setExposureModeCustom({metered.value * 2, metered.timescale}, wide->ISO()));
+    EXPECT_NEAR(wide->exposureTargetOffset(), 1.0f, 1e-5);
+    EXPECT_GT(meanOf(draw(), 1), plain * 1.3);
+    ASSERT_TRUE(wide->setExposureModeCustom(metered, wide->ISO() / 4));
+    EXPECT_NEAR(wide->exposureTargetOffset(), -2.0f, 1e-5);
+    EXPECT_LT(meanOf(draw(), 1), plain * 0.4);
+    ASSERT_TRUE(wide->setExposureMode(ExposureMode::ContinuousAutoExposure));
+    EXPECT_EQ(wide->exposureTargetOffset(), 0.0f);
+    EXPECT_NEAR(meanOf(draw(), 1), plain, 1e-9);
+
     // A camera set for warm light makes a daylight scene blue; one set for cold light, orange.
     ASSERT_TRUE(wide->setWhiteBalanceModeLocked(wide->deviceWhiteBalanceGains(TemperatureAndTint{2000, 0})));
     const media::Image cold = draw();
