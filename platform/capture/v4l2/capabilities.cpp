@@ -10,6 +10,9 @@ namespace capture {
 namespace {
 
 constexpr float kExposureTimeBiasStops = 2.0f;
+constexpr std::int32_t kExposureUnitsPerSecond = 10000;
+// Long enough for a webcam's hunt to settle.
+constexpr double kSingleShotFocusSeconds = 1.0;
 
 std::optional<FourCC> subtypeFor(std::uint32_t v4l2) {
     switch (v4l2) {
@@ -86,13 +89,22 @@ double V4l2ControlMap::maxZoomFactor() const {
 DeviceCapabilities V4l2ControlMap::capabilities() const {
     DeviceCapabilities c;
     c.focusModes.push_back(FocusMode::Locked);
+    // A single shot is the driver's own, or continuous focus switched on and then off again.
+    if (find(V4L2_CID_FOCUS_AUTO) || find(V4L2_CID_AUTO_FOCUS_START)) c.focusModes.push_back(FocusMode::AutoFocus);
     if (find(V4L2_CID_FOCUS_AUTO)) c.focusModes.push_back(FocusMode::ContinuousAutoFocus);
-    if (find(V4L2_CID_AUTO_FOCUS_START)) c.focusModes.push_back(FocusMode::AutoFocus);
     c.customLensPosition = find(V4L2_CID_FOCUS_ABSOLUTE) != nullptr;
     if (find(V4L2_CID_EXPOSURE_AUTO)) {
         c.exposureModes = {ExposureMode::Locked, ExposureMode::ContinuousAutoExposure};
     } else {
         c.exposureModes = {ExposureMode::ContinuousAutoExposure};
+    }
+    const V4l2Control* time = find(V4L2_CID_EXPOSURE_ABSOLUTE);
+    if (find(V4L2_CID_EXPOSURE_AUTO) && time && time->maximum > 0) {
+        c.exposureModes.push_back(ExposureMode::Custom);
+        c.minExposureDuration = exposureDurationOf(std::max(1, time->minimum));
+        c.maxExposureDuration = exposureDurationOf(time->maximum);
+        c.minISO = kFixedISO;
+        c.maxISO = kFixedISO;
     }
     if (const V4l2Control* b = find(V4L2_CID_AUTO_EXPOSURE_BIAS)) {
         // The bias is counted in thousandths of a stop.
@@ -126,10 +138,10 @@ std::optional<V4l2ControlMap::Setting> V4l2ControlMap::zoom(double factor) const
 std::vector<V4l2ControlMap::Setting> V4l2ControlMap::focus(FocusMode mode, float lensPosition) const {
     std::vector<Setting> s;
     const V4l2Control* autoFocus = find(V4L2_CID_FOCUS_AUTO);
-    if (autoFocus) s.push_back({autoFocus->id, mode == FocusMode::ContinuousAutoFocus ? 1 : 0});
-    if (mode == FocusMode::AutoFocus) {
-        if (const V4l2Control* start = find(V4L2_CID_AUTO_FOCUS_START)) s.push_back({start->id, 1});
-    }
+    const V4l2Control* start = find(V4L2_CID_AUTO_FOCUS_START);
+    const bool hunting = mode == FocusMode::ContinuousAutoFocus || (mode == FocusMode::AutoFocus && !start);
+    if (autoFocus) s.push_back({autoFocus->id, hunting ? 1 : 0});
+    if (mode == FocusMode::AutoFocus && start) s.push_back({start->id, 1});
     if (mode == FocusMode::Locked) {
         // Lens position 0 is the nearest focus, 1 infinity; the control counts the other way on
         // most drivers (larger is nearer).
@@ -139,11 +151,37 @@ std::vector<V4l2ControlMap::Setting> V4l2ControlMap::focus(FocusMode mode, float
     return s;
 }
 
+std::vector<V4l2ControlMap::Setting> V4l2ControlMap::focusHeld() const {
+    // The driver's own single shot stops by itself.
+    if (find(V4L2_CID_AUTO_FOCUS_START)) return {};
+    if (const V4l2Control* autoFocus = find(V4L2_CID_FOCUS_AUTO)) return {{autoFocus->id, 0}};
+    return {};
+}
+
+std::optional<float> V4l2ControlMap::lensPositionOf(std::optional<std::int32_t> value) const {
+    const V4l2Control* abs = find(V4L2_CID_FOCUS_ABSOLUTE);
+    if (!abs || !value || abs->maximum <= abs->minimum) return std::nullopt;
+    const double t = static_cast<double>(abs->maximum - std::clamp(*value, abs->minimum, abs->maximum)) /
+                     (abs->maximum - abs->minimum);
+    return static_cast<float>(t);
+}
+
+double V4l2ControlMap::singleShotFocusSeconds() { return kSingleShotFocusSeconds; }
+
+FrameDuration V4l2ControlMap::exposureDurationOf(std::int32_t value) { return {value, kExposureUnitsPerSecond}; }
+
 std::vector<V4l2ControlMap::Setting> V4l2ControlMap::exposure(ExposureMode mode, float bias,
-                                                              std::optional<std::int32_t> heldExposure) const {
+                                                              std::optional<std::int32_t> heldExposure,
+                                                              FrameDuration customDuration) const {
     std::vector<Setting> s;
+    const bool manual = mode == ExposureMode::Locked || mode == ExposureMode::Custom;
     if (const V4l2Control* a = find(V4L2_CID_EXPOSURE_AUTO))
-        s.push_back({a->id, mode == ExposureMode::Locked ? V4L2_EXPOSURE_MANUAL : V4L2_EXPOSURE_APERTURE_PRIORITY});
+        s.push_back({a->id, manual ? V4L2_EXPOSURE_MANUAL : V4L2_EXPOSURE_APERTURE_PRIORITY});
+    if (mode == ExposureMode::Custom) {
+        if (const V4l2Control* t = find(V4L2_CID_EXPOSURE_ABSOLUTE); t && customDuration.isValid())
+            s.push_back({t->id, clampToControl(*t, customDuration.seconds() * kExposureUnitsPerSecond)});
+        return s;
+    }
     if (const V4l2Control* b = find(V4L2_CID_AUTO_EXPOSURE_BIAS)) {
         s.push_back({b->id, clampToControl(*b, bias * 1000.0)});
     } else if (const V4l2Control* t = find(V4L2_CID_EXPOSURE_ABSOLUTE); t && mode == ExposureMode::Locked && heldExposure) {

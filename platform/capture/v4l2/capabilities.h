@@ -68,10 +68,22 @@ public:
         std::int32_t value;
     };
     std::optional<Setting> zoom(double factor) const;
+    // A single shot runs the driver's own autofocus (started once, or switched on) and, once it
+    // has had singleShotFocusSeconds(), focusHeld() keeps the lens where it found focus.
     std::vector<Setting> focus(FocusMode mode, float lensPosition) const;
+    std::vector<Setting> focusHeld() const;
+    // The lens position a FOCUS_ABSOLUTE value stands for; none without that control or value.
+    std::optional<float> lensPositionOf(std::optional<std::int32_t> value) const;
+    static double singleShotFocusSeconds();
     // Without a bias control, a locked exposure takes the bias on the exposure time it holds
-    // (`heldExposure`, the driver's absolute exposure when the lock was made).
-    std::vector<Setting> exposure(ExposureMode mode, float bias, std::optional<std::int32_t> heldExposure = {}) const;
+    // (`heldExposure`, the driver's absolute exposure when the lock was made). A custom exposure
+    // sets the time (`customDuration`); the driver has no ISO of its own to set.
+    std::vector<Setting> exposure(ExposureMode mode, float bias, std::optional<std::int32_t> heldExposure = {},
+                                  FrameDuration customDuration = {}) const;
+    // The driver's absolute exposure counts hundreds of microseconds.
+    static FrameDuration exposureDurationOf(std::int32_t value);
+    // The ISO a custom exposure reports: drivers here offer no ISO control, so it is fixed.
+    static constexpr float kFixedISO = 100;
     std::vector<Setting> whiteBalance(WhiteBalanceMode mode, float kelvin) const;
     std::vector<Setting> torch(TorchMode mode) const;
 

@@ -95,7 +95,7 @@ Error queryV4l2Device(int fd, V4l2Capabilities& out) {
     }
 
     for (std::uint32_t id : {V4L2_CID_FOCUS_AUTO, V4L2_CID_FOCUS_ABSOLUTE, V4L2_CID_AUTO_FOCUS_START,
-                             V4L2_CID_EXPOSURE_AUTO, V4L2_CID_AUTO_EXPOSURE_BIAS, V4L2_CID_AUTO_WHITE_BALANCE,
+                             V4L2_CID_EXPOSURE_AUTO, V4L2_CID_EXPOSURE_ABSOLUTE, V4L2_CID_AUTO_EXPOSURE_BIAS, V4L2_CID_AUTO_WHITE_BALANCE,
                              V4L2_CID_WHITE_BALANCE_TEMPERATURE, V4L2_CID_ZOOM_ABSOLUTE, V4L2_CID_FLASH_LED_MODE}) {
         v4l2_queryctrl q{};
         q.id = id;
@@ -159,7 +159,21 @@ void V4l2Device::didChangeZoom(double factor) {
     if (auto s = controls_.zoom(factor)) apply({*s});
 }
 
-void V4l2Device::didChangeFocus() { apply(controls_.focus(focusMode(), lensPosition())); }
+void V4l2Device::didChangeFocus() {
+    focusSettle_.cancel();
+    apply(controls_.focus(focusMode(), lensPosition()));
+    if (focusMode() != FocusMode::AutoFocus) {
+        reportAdjustingFocus(false);
+        return;
+    }
+    // A single shot reports itself adjusting until the driver has had its time, then holds the lens.
+    reportAdjustingFocus(true);
+    focusSettle_ = loop().postAfter(V4l2ControlMap::singleShotFocusSeconds(), [this] {
+        apply(controls_.focusHeld());
+        if (const auto position = controls_.lensPositionOf(read(V4L2_CID_FOCUS_ABSOLUTE))) reportLensPosition(*position);
+        reportAdjustingFocus(false);
+    });
+}
 
 std::optional<std::int32_t> V4l2Device::read(std::uint32_t id) const {
     v4l2_control c{};
@@ -169,6 +183,13 @@ std::optional<std::int32_t> V4l2Device::read(std::uint32_t id) const {
 }
 
 void V4l2Device::didChangeExposure() {
+    if (exposureMode() == ExposureMode::Custom) {
+        heldExposure_.reset();
+        apply(controls_.exposure(exposureMode(), 0, {}, exposureDuration()));
+        return;
+    }
+    if (const auto time = read(V4L2_CID_EXPOSURE_ABSOLUTE); time && *time > 0)
+        reportMeteredExposure(V4l2ControlMap::exposureDurationOf(*time), V4l2ControlMap::kFixedISO);
     if (exposureMode() != ExposureMode::Locked) {
         heldExposure_.reset();
     } else if (!heldExposure_) {

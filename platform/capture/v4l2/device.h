@@ -48,6 +48,8 @@ private:
     V4l2ControlMap controls_;
     // The exposure time the automatic exposure had chosen when the exposure was locked.
     std::optional<std::int32_t> heldExposure_;
+    // The end of a running single-shot focus.
+    core::DelayedTask focusSettle_;
 
     std::mutex streamMutex_;
     std::thread thread_;

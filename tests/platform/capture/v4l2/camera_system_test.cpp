@@ -93,9 +93,17 @@ TEST(V4l2Mapping, SensorSpansBecomeRanges) {
 TEST(V4l2Mapping, WebcamControls) {
     const V4l2ControlMap map(loadFixture("uvc-webcam.json").controls);
     const auto caps = map.capabilities();
-    EXPECT_EQ(caps.focusModes, (std::vector<FocusMode>{FocusMode::Locked, FocusMode::ContinuousAutoFocus}));
+    // A single shot is continuous focus switched on, then off again.
+    EXPECT_EQ(caps.focusModes,
+              (std::vector<FocusMode>{FocusMode::Locked, FocusMode::AutoFocus, FocusMode::ContinuousAutoFocus}));
     EXPECT_TRUE(caps.customLensPosition);
-    EXPECT_EQ(caps.exposureModes, (std::vector<ExposureMode>{ExposureMode::Locked, ExposureMode::ContinuousAutoExposure}));
+    EXPECT_FALSE(caps.focusPointOfInterest);
+    EXPECT_EQ(caps.exposureModes, (std::vector<ExposureMode>{ExposureMode::Locked, ExposureMode::ContinuousAutoExposure,
+                                                             ExposureMode::Custom}));
+    // The exposure time control's span, in its 100-microsecond units; no ISO control to set.
+    EXPECT_EQ(caps.minExposureDuration, (FrameDuration{3, 10000}));
+    EXPECT_EQ(caps.maxExposureDuration, (FrameDuration{2047, 10000}));
+    EXPECT_EQ(caps.minISO, caps.maxISO);
     // No bias control: two stops either way on the exposure time a lock holds.
     EXPECT_EQ(caps.minExposureTargetBias, -2.0f);
     EXPECT_EQ(caps.maxExposureTargetBias, 2.0f);
@@ -124,6 +132,36 @@ TEST(V4l2Mapping, WebcamControls) {
     const auto cont = map.focus(FocusMode::ContinuousAutoFocus, 0.5f);
     ASSERT_EQ(cont.size(), 1u);
     EXPECT_EQ(cont[0].value, 1);
+    const auto single = map.focus(FocusMode::AutoFocus, 0.5f);
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0].value, 1);
+    const auto held = map.focusHeld();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].id, static_cast<std::uint32_t>(V4L2_CID_FOCUS_AUTO));
+    EXPECT_EQ(held[0].value, 0);
+    // Where the driver's lens stands, back in our terms (larger is nearer on the control).
+    struct LensCase {
+        std::optional<std::int32_t> value;
+        std::optional<float> position;
+    };
+    for (const auto& c : {LensCase{0, 1.0f}, {250, 0.0f}, {125, 0.5f}, {900, 0.0f}, {std::nullopt, std::nullopt}}) {
+        EXPECT_EQ(map.lensPositionOf(c.value), c.position) << c.value.value_or(-1);
+    }
+
+    // A custom exposure: manual mode and the time on the control's steps, clamped to its span; the
+    // bias plays no part.
+    struct CustomCase {
+        FrameDuration duration;
+        std::int32_t value;
+    };
+    for (const auto& c : {CustomCase{{1, 100}, 100}, {{1, 30}, 333}, {{1, 1}, 2047}, {{1, 100000}, 3}}) {
+        const auto settings = map.exposure(ExposureMode::Custom, 2.0f, 250, c.duration);
+        ASSERT_EQ(settings.size(), 2u);
+        EXPECT_EQ(settings[0].value, V4L2_EXPOSURE_MANUAL);
+        EXPECT_EQ(settings[1].id, static_cast<std::uint32_t>(V4L2_CID_EXPOSURE_ABSOLUTE));
+        EXPECT_EQ(settings[1].value, c.value) << c.duration.timescale;
+    }
+    EXPECT_EQ(V4l2ControlMap::exposureDurationOf(250), (FrameDuration{250, 10000}));
 
     const auto exp = map.exposure(ExposureMode::Locked, 0);
     ASSERT_EQ(exp.size(), 1u);
@@ -179,6 +217,12 @@ TEST(V4l2Mapping, SensorControls) {
     const auto single = map.focus(FocusMode::AutoFocus, 0);
     ASSERT_EQ(single.size(), 1u);
     EXPECT_EQ(single[0].id, static_cast<std::uint32_t>(V4L2_CID_AUTO_FOCUS_START));
+    EXPECT_TRUE(map.focusHeld().empty());  // the driver's own single shot stops by itself
+    EXPECT_FALSE(map.lensPositionOf(100));  // no lens control to read
+    // No exposure time control: no custom exposure, and the bias stays with the driver.
+    EXPECT_EQ(caps.exposureModes, (std::vector<ExposureMode>{ExposureMode::ContinuousAutoExposure}));
+    EXPECT_EQ(caps.whiteBalanceModes, (std::vector<WhiteBalanceMode>{WhiteBalanceMode::ContinuousAutoWhiteBalance}));
+    EXPECT_FALSE(caps.customWhiteBalanceGains);
     EXPECT_EQ(map.torch(TorchMode::On)[0].value, V4L2_FLASH_LED_MODE_TORCH);
     EXPECT_EQ(map.torch(TorchMode::Off)[0].value, V4L2_FLASH_LED_MODE_NONE);
 }
