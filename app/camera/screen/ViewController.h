@@ -378,6 +378,8 @@ public:
     void subFlashSet();
     void subFlashModeSet(bool on);
     void subFlashDisp(bool show);
+    // Follows the current device's torch: a torch that becomes unavailable goes out on screen too.
+    void subFlashObserve();
 
     // ---- Manual panel (ViewController_Manual.cpp)
     void subManualButtonCreate(const core::Rect& frame);

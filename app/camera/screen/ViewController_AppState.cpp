@@ -43,10 +43,7 @@ void ViewController::applicationDidEnterBackgroundNotification() {
 
 void ViewController::applicationWillEnterForegroundNotification() {
     shutter.captureSaveImage1.reset();
-    if (exposure.b_AeLock) {
-        exposure.b_AeLock = false;
-        subExposureModeSet(false);
-    }
+    subExposureLockRelease();
     subZoomResetForeground();
     if (setup.sleepTime) {
         const auto away = static_cast<float>(static_cast<double>(services_.loop.clock().now() - *setup.sleepTime) / 1e9);

@@ -127,6 +127,7 @@ std::vector<DeviceType> backTypesOf(const std::optional<capture::DiscoverySessio
 void stopObservingOldDevice(ViewController& vc) {
     // Whatever the old device supports: no observation may outlive it.
     vc.stopObservingAdjustingFocus();
+    vc.exposure.torchAvailableObservation.reset();
 }
 
 // Stops capture and opens a configuration with nothing on the session.
@@ -278,6 +279,7 @@ void resetFocusAndExposure(ViewController& vc, CameraDev dev, const capture::Dev
     vc.subExposureModeSet(false);
     vc.exposure.b_FlashEnable = device.isTorchModeSupported(capture::TorchMode::On);
     if (vc.controls.uiButtonFlash) vc.controls.uiButtonFlash->setHidden(!vc.exposure.b_FlashEnable);
+    vc.subFlashObserve();
 }
 
 }  // namespace

@@ -95,6 +95,17 @@ void ViewController::subFlashModeSet(bool on) {
     device->unlockForConfiguration();
 }
 
+void ViewController::subFlashObserve() {
+    exposure.torchAvailableObservation.reset();
+    const auto& device = capture.captureDevice;
+    if (!device || !device->hasTorch()) return;
+    exposure.torchAvailableObservation = device->torchAvailable().observe([this](const bool&, const bool& available) {
+        if (available) return;
+        exposure.b_FlashMode = false;
+        subFlashSet();
+    });
+}
+
 void ViewController::subFlashDisp(bool show) {
     if (exposure.b_FlashEnable && controls.uiButtonFlash) controls.uiButtonFlash->setHidden(!show);
 }

@@ -55,6 +55,38 @@ TEST_F(AppStateScenarioTest, ResignDuringARecordingSavesItAndBecomingActiveBring
     EXPECT_TRUE(running());
 }
 
+TEST_F(AppStateScenarioTest, ResignClosesTheManualPanelAndTheForegroundEndsTheAeLock) {
+    start(CameraPosiPhoto);
+    vc_->actBtnManual();
+    run(0.3);
+    ASSERT_TRUE(vc_->manual.uiManualBase);
+    application_.resignActive();
+    EXPECT_FALSE(vc_->manual.uiManualBase);
+    EXPECT_FALSE(vc_->manual.manualTimer.isValid());
+    application_.becomeActive();
+    run(2.0);
+
+    vc_->actBtnAeLock();
+    vc_->controls.uiSliderExposureBias->setValue(-1.5);
+    vc_->actSliderExposureBias();
+    const auto& device = vc_->capture.captureDevice;
+    ASSERT_EQ(device->exposureMode(), capture::ExposureMode::Locked);
+    ASSERT_EQ(device->exposureTargetBias(), -1.5f);
+    application_.resignActive();
+    application_.enterBackground();
+    EXPECT_TRUE(vc_->exposure.b_AeLock) << "kept while away";
+    application_.enterForeground();
+    EXPECT_FALSE(vc_->exposure.b_AeLock);
+    EXPECT_TRUE(vc_->controls.uiExposureBase->isHidden());
+    EXPECT_EQ(vc_->controls.uiSliderExposureBias->value(), 0.0);
+    EXPECT_EQ(device->exposureMode(), capture::ExposureMode::ContinuousAutoExposure);
+    EXPECT_EQ(device->exposureTargetBias(), 0.0f);
+    application_.becomeActive();
+    run(2.0);
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(vc_->focus.b_AutoFocusModeFlg);
+}
+
 TEST_F(AppStateScenarioTest, QuickActionsAreAppliedOnceOnBecomingActive) {
     struct Case {
         const char* type;

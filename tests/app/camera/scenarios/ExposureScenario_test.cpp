@@ -116,5 +116,32 @@ TEST_F(ExposureScenario, TorchGoesOutAtACameraSwitchAndStaysOut) {
     EXPECT_EQ(picture(c.uiButtonFlash), c.skin.skinImgIconFlashOff);
 }
 
+TEST_F(ExposureScenario, ATorchThatBecomesUnavailableShowsOff) {
+    auto& c = vc().controls;
+    auto lamp = std::dynamic_pointer_cast<capture::SyntheticDevice>(device());
+    ASSERT_TRUE(lamp);
+    EXPECT_EQ(lamp->torchAvailable().observerCount(), 1u);
+    vc().actBtnFlash();
+    ASSERT_EQ(lamp->torchMode(), capture::TorchMode::On);
+    lamp->setTorchAvailable(false);
+    h.run(0.1);
+    EXPECT_FALSE(vc().exposure.b_FlashMode);
+    EXPECT_EQ(picture(c.uiButtonFlash), c.skin.skinImgIconFlashOff);
+    // Asked again while it is unavailable, the torch stays dark and so does the button.
+    vc().actBtnFlash();
+    EXPECT_EQ(lamp->torchMode(), capture::TorchMode::Off);
+    EXPECT_EQ(picture(c.uiButtonFlash), c.skin.skinImgIconFlashOff);
+    lamp->setTorchAvailable(true);
+    h.run(0.1);
+    vc().actBtnFlash();
+    EXPECT_EQ(lamp->torchMode(), capture::TorchMode::On);
+
+    // The watch belongs to the device: it goes with it at a camera switch.
+    switchCamera();
+    EXPECT_EQ(lamp->torchAvailable().observerCount(), 0u);
+    switchCamera();
+    EXPECT_EQ(device()->torchAvailable().observerCount(), 1u);
+}
+
 }  // namespace
 }  // namespace camera::testing

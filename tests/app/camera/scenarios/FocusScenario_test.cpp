@@ -191,6 +191,10 @@ TEST_F(FocusScenario, ACameraSwitchEndsTheLock) {
     EXPECT_FALSE(vc().focus.focusTimer.isValid());
     EXPECT_NE(device(), old.lock());
     EXPECT_EQ(vc().setup.i_CameraDev, CameraDevFront);
+    // The old device keeps no observer of ours.
+    if (auto gone = old.lock()) {
+        EXPECT_EQ(gone->adjustingFocus().observerCount(), 0u);
+    }
 }
 
 TEST_F(FocusScenario, ARecordingHoldsTheLockWhateverTheMotion) {
