@@ -213,7 +213,11 @@ std::string MovieEncoder::open(const std::string& path) {
     if (rc < 0) return ff::errorText("opening the file", rc);
     rc = avformat_write_header(impl_->muxer, nullptr);
     if (rc < 0) return ff::errorText("writing the movie header", rc);
-    if (auto err = impl_->openFragments(path); !err.empty()) return err;
+    if (auto err = impl_->openFragments(path); !err.empty()) {
+        // Without its header the fragments context must never see a trailer.
+        Impl::release(impl_->fragments);
+        return err;
+    }
     impl_->headerWritten = true;
     impl_->everOpened = true;
     return {};

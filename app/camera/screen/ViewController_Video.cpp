@@ -46,8 +46,9 @@ void startPress(ViewController& vc) {
     auto& video = vc.video;
     const auto& output = vc.capture.movieFileOutput;
     const bool outputRecording = output && output->isRecording();
-    // The last movie is still being finished or saved.
-    if (!outputRecording && video.b_RecNowProc) return;
+    // The last movie is still being finished or saved, or a recovery is saving the file a new
+    // recording would clear away first.
+    if (!outputRecording && (video.b_RecNowProc || vc.library.movieRecoverySaving)) return;
     if (!vc.subNewVideoRecovery()) return;
     if (vc.services().application.state() != sys::ApplicationState::Active) return;
     if (vc.subRecordingSpaceLow()) {

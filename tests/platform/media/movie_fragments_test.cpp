@@ -119,6 +119,21 @@ TEST_F(MovieFragments, AWriteThatFailsEndsTheMovieWithWhatWasWrittenPlayable) {
     EXPECT_GT(movie_test::seconds(info["format"], "duration"), 0.5) << info.dump();
 }
 
+TEST_F(MovieFragments, FragmentsThatCannotBeWrittenEndTheMovieWithAnError) {
+    const std::string file = (dir_ / "nofragments.mov").string();
+    // A folder in the fragments file's place: it cannot be opened for writing.
+    fs::create_directories(media::movieFragmentsPath(file));
+    const int status = inChild([&] {
+        media::MovieWriter writer(small());
+        writer.start(file, {});
+        feed(writer, 1.0);
+        const auto r = writer.finishAndWait();
+        _exit(r.error.empty() ? 3 : r.playable ? 4 : 0);
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << "the writer crashed: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no error reported, 4: said to be playable";
+}
+
 TEST_F(MovieFragments, AFinishedMovieLeavesNoFragmentsBehind) {
     const std::string file = (dir_ / "finished.mov").string();
     media::MovieWriter writer(small());

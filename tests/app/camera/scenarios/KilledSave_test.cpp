@@ -1,69 +1,29 @@
 // A process killed in the middle of saving, started again on the same home: what was left is
 // offered by the recovery prompt. Each run of the screen is a forked child, killed with SIGKILL.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <random>
 #include <string>
 #include <thread>
 
 #include "platform/media/movie_probe.h"
+#include "tests/app/camera/fixtures/KilledRuns.h"
 #include "tests/app/camera/fixtures/RecoveryMedia.h"
 #include "tests/app/camera/fixtures/RecoveryScreenFixture.h"
+#include "tests/app/camera/fixtures/VideoScreenFixture.h"
 
 namespace camera::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Runs `body` in a forked child on `home`; the child ends by SIGKILL unless body returns a code.
-int runChild(const fs::path& home, const std::function<int(ScreenHarness&)>& body) {
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 0;
-        {
-            ScreenHarness h(home, false);
-            code = body(h);
-        }
-        _exit(code);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
-bool killedBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
-
-void appendLine(const fs::path& file, const char* line) {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644);
-    if (fd < 0) return;
-    [[maybe_unused]] const auto n = ::write(fd, line, std::char_traits<char>::length(line));
-    ::close(fd);
-}
-
-int countLines(const fs::path& file, char kind) {
-    std::ifstream in(file);
-    int n = 0;
-    for (std::string line; std::getline(in, line);) n += !line.empty() && line[0] == kind;
-    return n;
-}
-
-// Answers every alert in front: recovery prompts with "save", the rest with their first button.
-void answerAlerts(ScreenHarness& h, int rounds = 8) {
-    for (int i = 0; i < rounds && h.frontAlert(); ++i) {
-        h.press(0);
-        h.run(1.0);
-    }
-}
 
 class KilledSaveTest : public ::testing::Test {
 protected:
@@ -135,26 +95,48 @@ TEST_F(KilledSaveTest, MovieKilledWhileRecordingIsNotOfferedAndTheNextRecordingR
     EXPECT_TRUE(h.vc_->subNewVideoRecovery());
 }
 
-TEST_F(KilledSaveTest, RecordingKilledAfterSevenSecondsIsOfferedAndSavedAsAPlayableMovie) {
-    ASSERT_TRUE(killedBySigkill(recordThenKill(7.5)));
-    ScreenHarness h(home_, false);
-    h.showScreen();
-    ASSERT_EQ(h.frontMessage(), app::localized("VideoRecovery_Msg"));
-    ASSERT_TRUE(h.press(0));
-    h.run(2.0);
-    ASSERT_EQ(h.library_->assetCount(photos::MediaType::Video), 1u);
-    const auto movie = h.library_->newestAsset();
-    EXPECT_GE(movie->duration, 5.0);
-    EXPECT_GE(media::movieSeconds(h.library_->fileOf(*movie)->string()), 5.0);
-    EXPECT_FALSE(fs::exists(h.tempMovie()));
+TEST_F(KilledSaveTest, RecordingKilledAfterSevenToTenSecondsIsOfferedAndSavedAsAPlayableMovie) {
+    for (const double killedAfter : {7.5, 9.5}) {
+        SCOPED_TRACE(killedAfter);
+        fs::remove_all(home_);
+        ASSERT_TRUE(killedBySigkill(recordThenKill(killedAfter)));
+        ScreenHarness h(home_, false);
+        h.showScreen();
+        ASSERT_EQ(h.frontMessage(), app::localized("VideoRecovery_Msg"));
+        ASSERT_TRUE(h.press(0));
+        h.run(2.0);
+        ASSERT_EQ(h.library_->assetCount(photos::MediaType::Video), 1u);
+        const auto movie = h.library_->newestAsset();
+        EXPECT_GE(movie->duration, 5.0);
+        const fs::path file = *h.library_->fileOf(*movie);
+        EXPECT_GE(media::movieSeconds(file.string()), 5.0);
+        // Another reader finds both streams and the length.
+        const std::string probed = videotest::probe(file);
+        EXPECT_NE(probed.find("codec_name=h264\ncodec_type=video"), std::string::npos) << probed;
+        EXPECT_NE(probed.find("codec_name=aac\ncodec_type=audio"), std::string::npos) << probed;
+        const auto seconds = videotest::probeDuration(probed);
+        ASSERT_TRUE(seconds) << probed;
+        EXPECT_GE(*seconds, 5.0);
+        EXPECT_FALSE(fs::exists(h.tempMovie()));
+    }
+}
+
+// A count from the environment (a longer campaign run by hand), else `fallback`.
+unsigned fromEnvironment(const char* name, unsigned fallback) {
+    const char* text = std::getenv(name);
+    if (!text || !*text) return fallback;
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    return *end == '\0' && value > 0 && value < 100000 ? static_cast<unsigned>(value) : fallback;
 }
 
 // Many shots and recordings against a library that fails at random, the process killed at
 // random moments and started again. Afterwards every photo and movie taken is in the library
-// (the prompts at each start save what was left).
+// (the prompts at each start save what was left), each file in one row, none twice, and a
+// start after that offers nothing.
 TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
-    constexpr unsigned kSeed = 20240607;
-    constexpr int kRuns = 14;
+    const unsigned kSeed = fromEnvironment("TARVO_KILL_SEED", 20240607);
+    const int kRuns = static_cast<int>(fromEnvironment("TARVO_KILL_RUNS", 14));
     const fs::path log = home_ / "taken.log";
     std::mt19937 rng(kSeed);
     int kills = 0;
@@ -171,8 +153,18 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
             ::close(ready[0]);
             {
                 ScreenHarness h(home_, false);
+                // Each start comes later, as a real one does, and every shot and recording is
+                // tagged with a place of its own: equal bytes can only be one take saved twice.
+                h.clock_->setWallStart(core::ManualClock::defaultWallStart() + std::chrono::hours(run + 1));
+                int takes = 0;
+                const auto tagNextTake = [&] {
+                    const float latitude = 10.0f + 0.01f * static_cast<float>(run) + 0.0001f * static_cast<float>(++takes % 100);
+                    h.vc_->setup.gpsInfo = std::make_shared<videotest::FixedLocation>(latitude, 20.0f);
+                };
                 std::mt19937 r(childSeed);
                 SettingFile::setSettingCameraPosi(static_cast<int>(r() % 2));
+                SettingFile::setSettingGpsUse(true);
+                SettingFile::setSettingVideoGpsUse(true);
                 h.showScreen();
                 [[maybe_unused]] const auto n = ::write(ready[1], "r", 1);
                 ::close(ready[1]);
@@ -190,6 +182,7 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
                             if (photoMode) {
                                 // Taken: the shot was accepted and composed into the temporary file.
                                 const bool free = !h.vc_->shutter.b_ShutterNextNGFlg;
+                                tagNextTake();
                                 h.vc_->subShutterShot();
                                 const bool accepted = free && h.vc_->shutter.b_ShutterClickFlg;
                                 h.run(0.2);
@@ -198,6 +191,7 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
                                 }
                                 h.run(0.2 * static_cast<double>(r() % 10));
                             } else {
+                                tagNextTake();
                                 h.vc_->actBtnRec();
                                 const bool started = h.vc_->video.b_RecFlg;
                                 h.run(0.5 + 0.1 * static_cast<double>(r() % 10));
@@ -232,29 +226,20 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
         ++kills;
     }
 
-    ScreenHarness h(home_, false);
-    h.showScreen();
-    // Each answer starts a save that takes its time; the next prompt comes once it has ended.
-    for (int i = 0; i < 40; ++i) {
-        answerAlerts(h);
-        h.vc_->subNewVideoRecovery();
-        h.vc_->subPhotoRecovery();
-        h.run(0.6);
-        if (!h.frontAlert()) break;
-    }
+    const LibraryAudit audit = recoverAndAudit(home_);
+    EXPECT_FALSE(audit.photoLeft);
     const int photosTaken = countLines(log, 'P');
     const int moviesTaken = countLines(log, 'M');
-    const int images = static_cast<int>(h.library_->assetCount(photos::MediaType::Image));
-    const int movies = static_cast<int>(h.library_->assetCount(photos::MediaType::Video));
-    const int lostPhotos = std::max(0, photosTaken - images);
-    const int lostMovies = std::max(0, moviesTaken - movies);
-    std::printf("fault campaign (seed %u): %d runs, %d kills, %d photos and %d movies taken; library %d photos, "
-                "%d movies; lost %d photos, %d movies\n",
-                kSeed, kRuns, kills, photosTaken, moviesTaken, images, movies, lostPhotos, lostMovies);
+    const int lostPhotos = std::max(0, photosTaken - audit.photos);
+    const int lostMovies = std::max(0, moviesTaken - audit.movies);
+    std::printf("random kills (seed %u): %d kills, %d photos and %d movies taken; library %d photos, %d movies; "
+                "lost %d photos, %d movies; duplicated %d\n",
+                kSeed, kills, photosTaken, moviesTaken, audit.photos, audit.movies, lostPhotos, lostMovies,
+                audit.duplicates());
     EXPECT_GT(photosTaken + moviesTaken, 0);
     EXPECT_EQ(lostPhotos, 0);
     EXPECT_EQ(lostMovies, 0);
-    EXPECT_FALSE(fs::exists(h.tempPhoto()));
+    expectEveryFileInOneRow(audit);
 }
 
 }  // namespace

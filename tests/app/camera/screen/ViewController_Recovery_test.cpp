@@ -6,6 +6,7 @@
 #include "tests/app/camera/fixtures/RecoveryScreenFixture.h"
 #include "app/camera/rules/NextFileName.h"
 #include "app/camera/rules/RecoveryFiles.h"
+#include "platform/media/movie_probe.h"
 
 namespace camera::testing {
 namespace {
@@ -118,6 +119,22 @@ TEST_F(RecoveryScreenTest, SavedMovieTakesTheNextNumberAndNoLocation) {
     EXPECT_EQ(movie->fileName, nextVideoFileName(newest));
     EXPECT_FALSE(movie->location);
     EXPECT_FALSE(fs::exists(tempMovie()));
+}
+
+TEST_F(RecoveryScreenTest, NoRecordingStartsWhileTheRecoveryIsSavingTheMovieFile) {
+    leaveMovie(true);
+    SettingFile::setSettingCameraPosi(CameraPosiVideo);
+    showScreen();
+    ASSERT_EQ(frontMessage(), app::localized("VideoRecovery_Msg"));
+    ASSERT_TRUE(press(0));
+    // A press (the volume keys reach past the cover) before the library has taken the file:
+    // a recording would start by clearing the file away.
+    vc_->actBtnRec();
+    EXPECT_FALSE(vc_->video.b_RecFlg);
+    run(1.0);
+    EXPECT_EQ(frontMessage(), app::localized("Save_End_Msg"));
+    ASSERT_EQ(library_->assetCount(photos::MediaType::Video), 1u);
+    EXPECT_GT(media::movieSeconds(library_->fileOf(*library_->newestAsset())->string()), 0.0);
 }
 
 TEST_F(RecoveryScreenTest, PhotoStillBeingSavedIsNotOfferedOnBecomingActive) {
