@@ -1,7 +1,7 @@
 // The built program, run headless under strace, which makes one write fail with ENOSPC: the N-th
-// write of each thread, for every N a run makes. The program never crashes, and what was taken
-// is in the library whole, or waits in its temporary file and the next start saves it, or never
-// got written and the person was told.
+// write of each thread, for every N a run makes (every fourth N in the suite). The program never
+// crashes, and what was taken is in the library whole, or waits in its temporary file and the
+// next start saves it, or never got written and the person was told.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSaveOffered = "wait 1\nalert 0\nwait 3\nquit\n";
 constexpr const char* kWrites = "write,pwrite64,writev,pwritev";
-// The runs of a take are shared out over a few tests, which CTest runs side by side.
+// The runs of a take are shared out over a few tests.
 constexpr int kShares = 4;
 
 struct Take {
@@ -183,17 +183,22 @@ TEST_P(HeadlessWriteFaults, NeverACrashNorATakeLost) {
                 take().name, GetParam().index + 1, kShares, writes, runs, saved, recovered, refused);
 }
 
-std::vector<Share> allShares() {
-    std::vector<Share> shares;
+std::vector<Share> shares(int from, int to) {
+    std::vector<Share> all;
     for (const Take& t : kTakes) {
-        for (int i = 0; i < kShares; ++i) shares.push_back({&t, i});
+        for (int i = from; i < to; ++i) all.push_back({&t, i});
     }
-    return shares;
+    return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Takes, HeadlessWriteFaults, ::testing::ValuesIn(allShares()), [](const auto& info) {
+std::string shareName(const ::testing::TestParamInfo<Share>& info) {
     return std::string(info.param.take->name) + std::to_string(info.param.index);
-});
+}
+
+// Every fourth write in the suite; the rest in the long campaign (scripts/kill-campaign), which
+// runs the disabled tests too.
+INSTANTIATE_TEST_SUITE_P(Takes, HeadlessWriteFaults, ::testing::ValuesIn(shares(0, 1)), shareName);
+INSTANTIATE_TEST_SUITE_P(DISABLED_MoreTakes, HeadlessWriteFaults, ::testing::ValuesIn(shares(1, kShares)), shareName);
 
 }  // namespace
 }  // namespace camera::testing
