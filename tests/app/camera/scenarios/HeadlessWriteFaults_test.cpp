@@ -45,7 +45,7 @@ const Take kTakes[] = {
      "wait 2\ntap-view uiButtonRec\nwait 6\nquit\n", "temp_Photo2.jpg", {"Photo_Write_Error_Msg"}},
     {"Movie", photos::MediaType::Video, R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 0})",
      "wait 2\ntap-view uiButtonRec\nwait 2\ntap-view uiButtonRec\nwait 8\nquit\n", "output_TarvoCam.mov",
-     {"Video_SaveError_Msg", "Save_iOsStop_Msg"}},
+     {"Video_SaveError_Msg", "Save_iOsStop_Msg", "Video_StorageStop_Msg"}},
 };
 
 struct Share {
