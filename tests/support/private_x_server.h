@@ -18,9 +18,15 @@ public:
         if (::pipe(fds) != 0) return;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
         // Xvfb picks a free display and writes its number on the descriptor once it listens.
+        // Its output goes nowhere: a server outliving a crashed test must not hold the test's pipes open.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_ = detail::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
                               "64x64x24"},
-                             nullptr);
+                             &actions);
+        posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         std::string number;
         char c;

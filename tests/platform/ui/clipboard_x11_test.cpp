@@ -66,7 +66,8 @@ public:
                 c_, xcb_get_property(c_, 1, w_, into, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20), nullptr));
             if (!p) return std::nullopt;
             const auto* bytes = static_cast<const char*>(xcb_get_property_value(p.get()));
-            return std::string(bytes, xcb_get_property_value_length(p.get()) * (p->format / 8));
+            // The value's length is in bytes, whatever the property's format.
+            return std::string(bytes, xcb_get_property_value_length(p.get()));
         }
     }
     std::vector<std::string> targets() {
