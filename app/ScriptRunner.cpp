@@ -35,6 +35,7 @@ std::shared_ptr<ui::View> visibleView(ui::View& root, const std::string& id) {
 }
 
 constexpr double kMovesPerSecond = 60;
+constexpr double kAlertPatience = 5.0;
 
 std::string missingHook(const char* what) {
     return std::string(what) + " is not available: nothing in the application handles it yet";
@@ -180,6 +181,15 @@ std::string ScriptRunner::execute(const ScriptCommand& command, bool& quit) {
             [&](const script::PressAlert& c) -> std::string {
                 auto& alerts = window.alerts();
                 const ui::Alert* front = alerts.front();
+                // In a window time is real: an alert raised by work still running (a loaded
+                // machine, a camera opening) gets a moment to come before the line fails.
+                if (!loop.clock().isManual()) {
+                    const core::Nanos giveUp = loop.clock().now() + core::secondsToNanos(kAlertPatience);
+                    while (front == nullptr && loop.clock().now() < giveUp) {
+                        loop.runFor(0.05);
+                        front = alerts.front();
+                    }
+                }
                 if (front == nullptr) return "no alert is shown";
                 if (c.button >= front->actions.size()) {
                     return "the alert has " + std::to_string(front->actions.size()) + " buttons, no button " +
