@@ -18,7 +18,8 @@ struct SoftwareEncoderSettings {
     std::string x264Params;
 };
 
-// Settings measured to keep the size and frame rate in real time on two cores (bench/movie_bench).
+// Settings measured to keep the size and frame rate in real time on two cores (bench/movie_bench):
+// the preset above, and for anything heavier than 1080p at 60 a cheaper analysis and quality.
 SoftwareEncoderSettings softwareEncoderFor(int width, int height, int frameRate);
 
 // One line for the recording's log: "libx264 preset ultrafast, crf 23, 2 threads".

@@ -18,6 +18,26 @@ TEST(EncoderChoiceTest, HeavierThan1080pAt30TakesTheFasterPreset) {
     for (const Row& r : rows) EXPECT_EQ(encoderPresetFor(r.width, r.height, r.fps), r.preset) << r.width << "x" << r.height << "@" << r.fps;
 }
 
+TEST(EncoderChoiceTest, EveryBackVideoRowGetsSettingsForItsPixelRate) {
+    struct Row {
+        int width, height, fps;
+        const char* description;
+    };
+    const Row rows[] = {
+        {3840, 2160, 30,
+         "libx264 preset ultrafast, crf 28, 3 threads, chroma-me=0:deadzone-inter=32:deadzone-intra=32"},
+        {1920, 1080, 60, "libx264 preset ultrafast, crf 23, 2 threads"},
+        {1920, 1080, 30, "libx264 preset superfast, crf 23, 2 threads"},
+        {1280, 720, 30, "libx264 preset superfast, crf 23, 2 threads"},
+        {1920, 1088, 60, "libx264 preset ultrafast, crf 23, 2 threads"},
+        {1920, 1088, 61,
+         "libx264 preset ultrafast, crf 28, 3 threads, chroma-me=0:deadzone-inter=32:deadzone-intra=32"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(describe(softwareEncoderFor(r.width, r.height, r.fps)), r.description)
+            << r.width << "x" << r.height << "@" << r.fps;
+}
+
 TEST(EncoderChoiceTest, DescriptionNamesEverySetting) {
     SoftwareEncoderSettings s;
     s.preset = "ultrafast";

@@ -267,7 +267,8 @@ TEST_F(MovieWriterTest, AHardwareDeviceThatFailsToOpenFallsBackToSoftware) {
     for (const auto& device : devices) {
         SCOPED_TRACE(device);
         auto s = smallSettings();
-        s.software = media::softwareEncoderFor(320, 240, 30);
+        // The heaviest settings, extra x264 options and all, on a small picture.
+        s.software = media::softwareEncoderFor(3840, 2160, 30);
         s.hardwareDevice = device;
         MovieWriter writer(s);
         const std::string file = path("fallback.mov");
