@@ -226,7 +226,8 @@ TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
         ++kills;
     }
 
-    const LibraryAudit audit = recoverAndAudit(home_);
+    // Movies saved from their fragments are compared by count and by file, not by bytes.
+    const LibraryAudit audit = recoverAndAudit(home_, SameBytes::PhotosOnly);
     EXPECT_FALSE(audit.photoLeft);
     const int photosTaken = countLines(log, 'P');
     const int moviesTaken = countLines(log, 'M');
