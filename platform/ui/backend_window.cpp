@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/ui/renderer.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -43,7 +42,6 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    b->frame_ = media::Image::create(b->pixelWidth_, b->pixelHeight_);
     WindowBackend* raw = b.get();
     loop.setIdleHook([raw] { raw->pumpAndPresent(); }, kFramePeriod);
     return b;
@@ -76,9 +74,15 @@ void WindowBackend::pumpAndPresent() {
 }
 
 void WindowBackend::present() {
-    renderWindowInto(window_, frame_);
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), frame_.stride());
-    SDL_RenderClear(renderer_);
+    const media::Image& picture = compositor_.update(window_);
+    // Only what changed goes to the texture; an unchanged picture is not shown again unless the
+    // desktop lost the window's pixels.
+    for (const PixelRect& r : compositor_.changed()) {
+        const SDL_Rect area{r.x, r.y, r.width, r.height};
+        SDL_UpdateTexture(texture_, &area, picture.row(r.y) + static_cast<std::ptrdiff_t>(r.x) * 4, picture.stride());
+    }
+    if (compositor_.changed().empty() && !exposed_) return;
+    exposed_ = false;
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
 }
@@ -87,7 +91,6 @@ media::Image WindowBackend::snapshot() {
     present();
     // Read back what the renderer drew, so that a test sees the window's own pixels. The copy is
     // drawn once more because a presented back buffer may be undefined.
-    SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     media::Image shot = media::Image::create(pixelWidth_, pixelHeight_);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.data(), shot.stride()) != 0) {
@@ -179,6 +182,9 @@ void WindowBackend::handle(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
+                case SDL_WINDOWEVENT_EXPOSED:
+                    exposed_ = true;
+                    break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     wheelPinch_.finish();
                     if (mouseDown_) {

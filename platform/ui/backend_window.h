@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/backend.h"
+#include "platform/ui/compositor.h"
 #include "platform/ui/wheel_pinch.h"
 
 struct SDL_Window;
@@ -22,8 +23,8 @@ struct WindowStyle {
 // An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
 // the mouse wheel a pinch around the pointer; the volume keys, + / - and the arrow keys go to
 // callbacks, focus and minimising become application-state changes, and closing the window ends
-// the run. Events are pumped, and the view tree drawn and shown, from the run loop's idle hook
-// about 60 times a second.
+// the run. Events are pumped, and what changed of the view tree drawn, uploaded to a streaming
+// texture and shown, from the run loop's idle hook about 60 times a second.
 class WindowBackend final : public Backend {
 public:
     // Nothing (and `error` says why) when SDL or the window cannot be set up.
@@ -57,7 +58,8 @@ private:
     SDL_Window* sdlWindow_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    media::Image frame_;
+    Compositor compositor_;
+    bool exposed_ = true;
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     WheelPinch wheelPinch_{window_, loop_};

@@ -25,10 +25,22 @@ T Button::pick(const std::map<unsigned, T>& m, unsigned state, const T& fallback
     return fallback;
 }
 
-void Button::setBackgroundImage(Image img, unsigned state) { backgrounds_[state] = std::move(img); }
-void Button::setImage(Image img, unsigned state) { images_[state] = std::move(img); }
-void Button::setTitle(std::string title, unsigned state) { titles_[state] = std::move(title); }
-void Button::setTitleColor(Color c, unsigned state) { titleColors_[state] = c; }
+void Button::setBackgroundImage(Image img, unsigned state) {
+    backgrounds_[state] = std::move(img);
+    setNeedsDisplay();
+}
+void Button::setImage(Image img, unsigned state) {
+    images_[state] = std::move(img);
+    setNeedsDisplay();
+}
+void Button::setTitle(std::string title, unsigned state) {
+    titles_[state] = std::move(title);
+    setNeedsDisplay();
+}
+void Button::setTitleColor(Color c, unsigned state) {
+    titleColors_[state] = c;
+    setNeedsDisplay();
+}
 
 Image Button::backgroundImage(unsigned state) const { return pick(backgrounds_, state, Image{}); }
 Image Button::image(unsigned state) const { return pick(images_, state, Image{}); }

@@ -36,6 +36,7 @@ public:
     Label& titleLabel() { return *titleLabel_; }
 
     void draw(cairo_t* cr, Rect bounds) override;
+    std::uint64_t contentKey() const override { return mixKey(Control::contentKey(), titleLabel_->contentKey()); }
     void describe(nlohmann::json& out) const override;
 
 private:

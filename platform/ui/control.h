@@ -36,6 +36,7 @@ public:
     bool isSelected() const { return selected_; }
     void setSelected(bool s) { selected_ = s; }
     unsigned state() const;
+    std::uint64_t contentKey() const override { return mixKey(View::contentKey(), state()); }
     bool isTracking() const { return tracking_; }
 
     // Driven by the touch dispatcher, `p` in the control's coordinates. Subclasses override the

@@ -86,7 +86,7 @@ ImageView::ImageView(Rect frame, Image image) : View(frame), image_(std::move(im
     userInteractionEnabled_ = false;
 }
 
-void ImageView::setImageNamed(const std::string& name) { image_ = imageNamed(name); }
+void ImageView::setImageNamed(const std::string& name) { setImage(imageNamed(name)); }
 
 void ImageView::draw(cairo_t* cr, Rect bounds) { drawImage(cr, image_, bounds, mode_); }
 

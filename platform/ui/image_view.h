@@ -14,11 +14,17 @@ public:
     std::string className() const override { return "ImageView"; }
 
     const Image& image() const { return image_; }
-    void setImage(Image img) { image_ = std::move(img); }
+    void setImage(Image img) {
+        image_ = std::move(img);
+        setNeedsDisplay();
+    }
     // ui::imageNamed(name); an unknown name leaves the view without picture.
     void setImageNamed(const std::string& name);
     ContentMode contentMode() const { return mode_; }
-    void setContentMode(ContentMode m) { mode_ = m; }
+    void setContentMode(ContentMode m) {
+        mode_ = m;
+        setNeedsDisplay();
+    }
 
     void draw(cairo_t* cr, Rect bounds) override;
     void describe(nlohmann::json& out) const override;

@@ -18,6 +18,10 @@ void Label::sizeToFit() {
     setFrame({frame().origin, s});
 }
 
+std::uint64_t Label::contentKey() const {
+    return mixNumber(mixKey(View::contentKey(), adjustsFontSizeToFitWidth), minimumScaleFactor);
+}
+
 void Label::draw(cairo_t* cr, Rect bounds) {
     TextStyle style{font_, textColor_, alignment_, lines_};
     if (!enabled_) style.color = style.color.withAlpha(style.color.a * 0.4);

@@ -15,18 +15,36 @@ public:
     std::string className() const override { return "Label"; }
 
     const std::string& text() const { return text_; }
-    void setText(std::string t) { text_ = std::move(t); }
+    void setText(std::string t) {
+        text_ = std::move(t);
+        setNeedsDisplay();
+    }
     Font font() const { return font_; }
-    void setFont(Font f) { font_ = std::move(f); }
+    void setFont(Font f) {
+        font_ = std::move(f);
+        setNeedsDisplay();
+    }
     Color textColor() const { return textColor_; }
-    void setTextColor(Color c) { textColor_ = c; }
+    void setTextColor(Color c) {
+        textColor_ = c;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment a) { alignment_ = a; }
+    void setTextAlignment(TextAlignment a) {
+        alignment_ = a;
+        setNeedsDisplay();
+    }
     int numberOfLines() const { return lines_; }
-    void setNumberOfLines(int n) { lines_ = n; }
+    void setNumberOfLines(int n) {
+        lines_ = n;
+        setNeedsDisplay();
+    }
     // A disabled label draws dimmed.
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool e) { enabled_ = e; }
+    void setEnabled(bool e) {
+        enabled_ = e;
+        setNeedsDisplay();
+    }
     // Shrinks the font (down to minimumScaleFactor) so that one line fits the width.
     bool adjustsFontSizeToFitWidth = false;
     double minimumScaleFactor = 0;
@@ -36,6 +54,7 @@ public:
     void sizeToFit();
 
     void draw(cairo_t* cr, Rect bounds) override;
+    std::uint64_t contentKey() const override;
     void describe(nlohmann::json& out) const override;
 
 private:

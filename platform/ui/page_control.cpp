@@ -17,6 +17,12 @@ constexpr double kSpacing = 9;
 
 PageControl::PageControl(Rect frame) : View(frame) { userInteractionEnabled_ = false; }
 
+std::uint64_t PageControl::contentKey() const {
+    const std::uint64_t pages = mixKey(mixKey(View::contentKey(), static_cast<std::uint64_t>(numberOfPages)),
+                                       static_cast<std::uint64_t>(currentPage));
+    return mixColor(mixColor(pages, pageIndicatorTintColor), currentPageIndicatorTintColor);
+}
+
 void PageControl::draw(cairo_t* cr, Rect b) {
     if (numberOfPages <= 0) return;
     const double total = numberOfPages * kDot + (numberOfPages - 1) * kSpacing;

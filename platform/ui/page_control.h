@@ -18,6 +18,7 @@ public:
     static constexpr double kHeight = 37;
 
     void draw(cairo_t* cr, Rect bounds) override;
+    std::uint64_t contentKey() const override;
     void describe(nlohmann::json& out) const override;
 };
 

@@ -32,13 +32,37 @@ cairo_surface_t* surfaceFor(media::Image& img) {
 }
 
 
+// Which of a tree's drawing operations a pass makes: all, or those before or after the live
+// view's own content.
+struct Pass {
+    const View* live = nullptr;
+    WindowLayer layer = WindowLayer::All;
+    bool passedLive = false;
+    bool drawing() const { return layer == WindowLayer::All || (layer == WindowLayer::BelowLive) != passedLive; }
+};
+
+void drawTree(cairo_t* cr, View& view, Pass& pass);
+
+// Moves `cr` from the superview's coordinates into the view's bounds coordinates; its bounds.
+Rect enterView(cairo_t* cr, const View& view) {
+    const Point c = view.presentationCenter();
+    const Size s = view.presentationSize();
+    const Rect b{view.bounds().origin, s};
+    cairo_translate(cr, c.x, c.y);
+    if (const double r = view.presentationRotation(); r != 0) cairo_rotate(cr, r);
+    cairo_translate(cr, -s.width / 2 - b.minX(), -s.height / 2 - b.minY());
+    return b;
+}
+
 // Background, content, subviews and border of `view`, with `cr` in its bounds coordinates.
-void paintView(cairo_t* cr, View& view, Rect b, double alpha) {
+void paintView(cairo_t* cr, View& view, Rect b, double alpha, Pass& pass) {
     const bool group = alpha < 1;
+    // A faded subtree never holds the live view of a split pass, so it lies wholly on one side.
+    if (group && !pass.drawing()) return;
     if (group) cairo_push_group(cr);
 
     const Color bg = view.backgroundColor();
-    if (bg.a > 0) {
+    if (bg.a > 0 && pass.drawing()) {
         roundedRect(cr, b, view.cornerRadius());
         cairo_set_source_rgba(cr, bg.r, bg.g, bg.b, bg.a);
         cairo_fill(cr);
@@ -48,14 +72,18 @@ void paintView(cairo_t* cr, View& view, Rect b, double alpha) {
         roundedRect(cr, b, view.cornerRadius());
         cairo_clip(cr);
     }
-    cairo_save(cr);
-    view.draw(cr, b);
-    cairo_restore(cr);
+    if (&view == pass.live) {
+        pass.passedLive = true;
+    } else if (pass.drawing()) {
+        cairo_save(cr);
+        view.draw(cr, b);
+        cairo_restore(cr);
+    }
     // A copy: custom drawing code must not be able to pull the list from under the loop.
-    for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) drawViewTree(cr, *sub);
+    for (const auto& sub : std::vector<std::shared_ptr<View>>(view.subviews())) drawTree(cr, *sub, pass);
     cairo_restore(cr);
 
-    if (view.borderWidth() > 0) {
+    if (view.borderWidth() > 0 && pass.drawing()) {
         const Color bc = view.borderColor();
         const double w = view.borderWidth();
         // The border lies inside the bounds, above the content.
@@ -70,47 +98,61 @@ void paintView(cairo_t* cr, View& view, Rect b, double alpha) {
     }
 }
 
-}  // namespace
-
-void drawViewTree(cairo_t* cr, View& view) {
+void drawTree(cairo_t* cr, View& view, Pass& pass) {
     const double alpha = view.presentationAlpha();
     if (view.isHidden() || alpha <= 0) return;
-    const Point c = view.presentationCenter();
-    const Size s = view.presentationSize();
-    const Rect b{view.bounds().origin, s};
-
     cairo_save(cr);
-    cairo_translate(cr, c.x, c.y);
-    if (const double r = view.presentationRotation(); r != 0) cairo_rotate(cr, r);
-    cairo_translate(cr, -s.width / 2 - b.minX(), -s.height / 2 - b.minY());
-    paintView(cr, view, b, alpha);
+    const Rect b = enterView(cr, view);
+    paintView(cr, view, b, alpha, pass);
     cairo_restore(cr);
 }
 
-void renderWindowInto(const Window& window, media::Image& target) {
+}  // namespace
+
+void drawViewTree(cairo_t* cr, View& view) {
+    Pass pass;
+    drawTree(cr, view, pass);
+}
+
+void drawWindowLayer(cairo_t* cr, const Window& window, const View* live, WindowLayer layer) {
+    Pass pass{live, layer};
+    drawTree(cr, const_cast<View&>(window.rootView()), pass);
+    if (layer != WindowLayer::BelowLive && window.isStatusBarShown() && window.statusBarContent)
+        drawStatusBar(cr, {0, 0, window.screenSize().width, window.statusBarHeight()}, window.statusBarContent(),
+                      window.statusBarStyle());
+}
+
+void drawLiveContent(cairo_t* cr, View& live) {
+    std::vector<View*> chain;
+    for (View* v = &live; v != nullptr; v = v->superview().get()) chain.push_back(v);
+    cairo_save(cr);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Rect b = enterView(cr, **it);
+        if ((*it)->clipsToBounds()) {
+            roundedRect(cr, b, (*it)->cornerRadius());
+            cairo_clip(cr);
+        }
+        if (*it == &live) live.draw(cr, b);
+    }
+    cairo_restore(cr);
+}
+
+media::Image renderWindow(const Window& window) {
     const double scale = window.scale();
     const int w = static_cast<int>(std::lround(window.screenSize().width * scale));
     const int h = static_cast<int>(std::lround(window.screenSize().height * scale));
-    if (target.width() != w || target.height() != h || target.empty()) target = media::Image::create(w, h);
-    if (target.empty()) return;
+    media::Image target = media::Image::create(w, h);
+    if (target.empty()) return target;
     cairo_surface_t* s = surfaceFor(target);
     cairo_t* cr = cairo_create(s);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
-    drawViewTree(cr, const_cast<View&>(window.rootView()));
-    if (window.isStatusBarShown() && window.statusBarContent)
-        drawStatusBar(cr, {0, 0, window.screenSize().width, window.statusBarHeight()}, window.statusBarContent(),
-                      window.statusBarStyle());
+    drawWindowLayer(cr, window, nullptr, WindowLayer::All);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);
-}
-
-media::Image renderWindow(const Window& window) {
-    media::Image img;
-    renderWindowInto(window, img);
-    return img;
+    return target;
 }
 
 media::Image renderView(View& view, double scale, Color background) {
@@ -129,7 +171,8 @@ media::Image renderView(View& view, double scale, Color background) {
     // Its bounds fill the picture; its own rotation is ignored.
     cairo_translate(cr, -view.bounds().minX(), -view.bounds().minY());
     const double alpha = view.presentationAlpha();
-    if (!view.isHidden() && alpha > 0) paintView(cr, view, view.bounds(), alpha);
+    Pass pass;
+    if (!view.isHidden() && alpha > 0) paintView(cr, view, view.bounds(), alpha, pass);
     cairo_destroy(cr);
     cairo_surface_flush(s);
     cairo_surface_destroy(s);

@@ -17,11 +17,9 @@ class Window;
 // children with it), rotation about the centre, clipping with rounded corners, background,
 // border, custom draw() content and the values of running animations.
 
-// The window: the root view's tree, presented screens and alerts, on black. The picture is
-// screenSize x scale pixels.
+// The window: the root view's tree, presented screens and alerts, on black, drawn whole. The
+// picture is screenSize x scale pixels. (A Compositor keeps one up to date by redrawing changes.)
 media::Image renderWindow(const Window& window);
-// Same into an existing frame buffer (size must be screenSize x scale; otherwise it is resized).
-void renderWindowInto(const Window& window, media::Image& target);
 
 // One view and its subviews alone, its bounds filling a picture of frame size x scale, on
 // `background`. For tests and snapshots.
@@ -30,6 +28,14 @@ media::Image renderView(View& view, double scale, Color background = Color::clea
 // Draws `view` (placed by its centre and rotation) into `cr`, whose coordinates are the view's
 // superview's. Used by the functions above and by views that host others.
 void drawViewTree(cairo_t* cr, View& view);
+
+// The window's drawing split around its live view's own content, so that the parts below and
+// above can be kept while the live picture changes: `live` and its ancestors must be opaque
+// (alpha 1). `cr` is in window points; the status bar lies above.
+enum class WindowLayer { All, BelowLive, AboveLive };
+void drawWindowLayer(cairo_t* cr, const Window& window, const View* live, WindowLayer layer);
+// The live view's draw() alone, placed and clipped as in the whole tree; `cr` in window points.
+void drawLiveContent(cairo_t* cr, View& live);
 
 // PNG writing and reading (ARGB, premultiplied alpha converted by Cairo). False / empty on failure.
 bool writePng(const media::Image& image, const std::string& path);

@@ -27,9 +27,18 @@ void Slider::setMaximumValue(double v) {
     value_ = std::clamp(value_, min_, max_);
 }
 
-void Slider::setThumbImage(Image img, unsigned state) { thumbs_[state] = std::move(img); }
-void Slider::setMinimumTrackImage(Image img, unsigned state) { minTracks_[state] = std::move(img); }
-void Slider::setMaximumTrackImage(Image img, unsigned state) { maxTracks_[state] = std::move(img); }
+void Slider::setThumbImage(Image img, unsigned state) {
+    thumbs_[state] = std::move(img);
+    setNeedsDisplay();
+}
+void Slider::setMinimumTrackImage(Image img, unsigned state) {
+    minTracks_[state] = std::move(img);
+    setNeedsDisplay();
+}
+void Slider::setMaximumTrackImage(Image img, unsigned state) {
+    maxTracks_[state] = std::move(img);
+    setNeedsDisplay();
+}
 
 Image Slider::stateImage(const std::map<unsigned, Image>& m) const {
     if (auto it = m.find(state()); it != m.end() && !it->second.empty()) return it->second;
@@ -91,6 +100,10 @@ void Slider::cancelTracking() {
     if (!continuous_ && value_ != valueAtTouchDown_) sendActions(ControlEvent::ValueChanged);
 }
 
+std::uint64_t Slider::contentKey() const {
+    return mixNumber(mixNumber(mixNumber(Control::contentKey(), value_), min_), max_);
+}
+
 void Slider::draw(cairo_t* cr, Rect bounds) {
     const Rect thumb = thumbRect();
     const Image minTrack = stateImage(minTracks_), maxTrack = stateImage(maxTracks_);
@@ -136,6 +149,8 @@ void Switch::endTracking(Point p) {
     on_ = !on_;
     sendActions(ControlEvent::ValueChanged);
 }
+
+std::uint64_t Switch::contentKey() const { return mixColor(mixKey(Control::contentKey(), on_), onTintColor); }
 
 void Switch::draw(cairo_t* cr, Rect b) {
     const double r = b.height() / 2;

@@ -37,6 +37,7 @@ public:
     double valueForX(double x) const;
 
     void draw(cairo_t* cr, Rect bounds) override;
+    std::uint64_t contentKey() const override;
     void describe(nlohmann::json& out) const override;
 
 protected:
@@ -71,6 +72,7 @@ public:
     Color onTintColor = Color::rgb(0.20, 0.78, 0.35);
 
     void draw(cairo_t* cr, Rect bounds) override;
+    std::uint64_t contentKey() const override;
     void describe(nlohmann::json& out) const override;
 
 protected:

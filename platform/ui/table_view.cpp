@@ -36,6 +36,7 @@ TableViewCell::TableViewCell(CellStyle style, std::string reuseIdentifier)
 
 void TableViewCell::setAccessory(CellAccessory a) {
     accessory_ = a;
+    setNeedsDisplay();
     layoutSubviews();
 }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/view.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -22,7 +23,11 @@ Point rotate(Point p, double angle) {
 
 }  // namespace
 
-View::View(Rect frame) { setFrame(frame); }
+View::View(Rect frame) {
+    static std::atomic<std::uint64_t> nextSerial{0};
+    serial_ = ++nextSerial;
+    setFrame(frame);
+}
 
 View::~View() {
     for (auto& v : subviews_) v->superview_ = nullptr;

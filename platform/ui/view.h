@@ -1,6 +1,9 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +133,18 @@ public:
     // Called when the bounds size changes; composite views place their parts here.
     virtual void layoutSubviews() {}
 
+    // ---- redrawing. The window redraws only the areas that changed. It notices changes of
+    // geometry, appearance and the tree itself; what draw() shows beyond that is announced with
+    // setNeedsDisplay(), or folded into contentKey() by subclasses with public state.
+    void setNeedsDisplay() { ++displayVersion_; }
+    // Changes whenever draw() would draw something else.
+    virtual std::uint64_t contentKey() const { return displayVersion_; }
+    // A picture that changes by itself (a camera's live picture): a key that changes with it.
+    // The window redraws such a view alone between layers it keeps of what lies below and above.
+    virtual std::optional<std::uint64_t> liveContentKey() const { return std::nullopt; }
+    // Unique for the life of the program (addresses are reused).
+    std::uint64_t serial() const { return serial_; }
+
     // Adds class-specific fields (text, image name...) to the tree dump entry.
     virtual void describe(nlohmann::json& out) const;
 
@@ -159,6 +174,8 @@ private:
     bool clipsToBounds_ = false;
     int tag_ = 0;
     std::string identifier_;
+    std::uint64_t serial_;
+    std::uint64_t displayVersion_ = 0;
 
 protected:
     bool userInteractionEnabled_ = true;
@@ -172,5 +189,16 @@ private:
     Window* window_ = nullptr;  // set on a window's root view only
     std::unique_ptr<ViewAnimationState> animation_;
 };
+
+// Folds `value` into a content key.
+constexpr std::uint64_t mixKey(std::uint64_t key, std::uint64_t value) {
+    return (key ^ value) * 0x100000001b3ULL + 0x9e3779b97f4a7c15ULL;
+}
+inline std::uint64_t mixNumber(std::uint64_t key, double value) {
+    return mixKey(key, std::bit_cast<std::uint64_t>(value));
+}
+inline std::uint64_t mixColor(std::uint64_t key, Color c) {
+    return mixNumber(mixNumber(mixNumber(mixNumber(key, c.r), c.g), c.b), c.a);
+}
 
 }  // namespace ui

@@ -14,6 +14,19 @@ PreviewView::PreviewView(ui::Rect frame, std::shared_ptr<capture::Session> sessi
     layer_.setVideoGravity(capture::VideoGravity::ResizeAspectFill);
 }
 
+namespace {
+
+std::uint64_t keyOf(const capture::VideoFrame& frame) {
+    return static_cast<std::uint64_t>(frame.timestamp) ^ (frame.index << 1);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> PreviewView::liveContentKey() const {
+    const auto& latest = layer_.latestFrame();
+    return latest ? keyOf(*latest) : 0;
+}
+
 void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     const auto& latest = layer_.latestFrame();
     if (!latest || latest->image.empty() || bounds.width() <= 0 || bounds.height() <= 0) return;
@@ -31,7 +44,7 @@ void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     const int pixelWidth = static_cast<int>(std::lround(place.destination.width() * std::hypot(xx, yx)));
     const int pixelHeight = static_cast<int>(std::lround(place.destination.height() * std::hypot(xy, yy)));
     const media::Image& shownPicture =
-        picture_.update(image, static_cast<std::uint64_t>(latest->timestamp) ^ (latest->index << 1),
+        picture_.update(image, keyOf(*latest),
                         {place.source, map.turned, map.mirrored, pixelWidth, pixelHeight});
     if (shownPicture.empty()) return;
     cairo_surface_t* surface =

@@ -19,13 +19,20 @@ public:
 
     std::string className() const override { return "PreviewView"; }
     void draw(cairo_t* cr, ui::Rect bounds) override;
+    std::optional<std::uint64_t> liveContentKey() const override;
 
     capture::VideoGravity videoGravity() const { return layer_.videoGravity(); }
-    void setVideoGravity(capture::VideoGravity g) { layer_.setVideoGravity(g); }
+    void setVideoGravity(capture::VideoGravity g) {
+        layer_.setVideoGravity(g);
+        setNeedsDisplay();
+    }
     const capture::PreviewLayer& layer() const { return layer_; }
     // Shows the picture mirrored, as a selfie preview is.
     bool isMirrored() const { return layer_.isMirrored(); }
-    void setMirrored(bool m) { layer_.setMirrored(m); }
+    void setMirrored(bool m) {
+        layer_.setMirrored(m);
+        setNeedsDisplay();
+    }
     // A point of this view to the device's point of interest it shows, and back.
     core::Point captureDevicePointOfInterestForPoint(core::Point point) const {
         return layer_.captureDevicePointOfInterestForPoint(point, bounds());
