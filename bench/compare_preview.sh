@@ -34,6 +34,14 @@ cpu_of() {
         "$(echo "scale=1; 100 * ($main_after - $main_before) / $ticks / $seconds" | bc)"
 }
 
+# SIGTERM first; a player that does not end on it is killed.
+stop() {
+    kill "$1" 2>/dev/null || true
+    for _ in 1 2 3 4 5; do kill -0 "$1" 2>/dev/null || break; sleep 0.2; done
+    kill -9 "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 
 start_app() {
@@ -43,20 +51,20 @@ start_app() {
 
 # The first start shows the tutorial over the camera: the measurements start from a second start.
 start_app
-sleep 4; kill "$app"; wait "$app" 2>/dev/null || true
+sleep 4; stop "$app"
 
 : >"$work/app"; : >"$work/app-main"; : >"$work/ffplay"
 for round in $(seq "$rounds"); do
     start_app
     read -r total main < <(cpu_of "$app")
-    kill "$app"; wait "$app" 2>/dev/null || true
+    stop "$app"
     # The same frame size at 30 fps from a flat generated source (cheaper to make than our
     # synthetic scene), shown by ffplay scaled into a phone-sized window.
     SDL_AUDIODRIVER=dummy taskset -c "$cores" ffplay -loglevel error -x 375 -y 812 -f lavfi \
         "color=c=gray:size=3264x2448:rate=30" >/dev/null 2>&1 &
     player=$!
     read -r player_total _ < <(cpu_of "$player")
-    kill "$player"; wait "$player" 2>/dev/null || true
+    stop "$player"
     echo "round $round: TarvoCameraHD $total % (main thread $main %), ffplay $player_total % of one core"
     echo "$total" >>"$work/app"; echo "$main" >>"$work/app-main"; echo "$player_total" >>"$work/ffplay"
 done
