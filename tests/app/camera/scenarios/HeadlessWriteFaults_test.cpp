@@ -55,6 +55,14 @@ struct Share {
 
 void PrintTo(const Share& s, std::ostream* os) { *os << s.take->name << " share " << s.index; }
 
+// A sanitizer's runtime probes memory by writing to a pipe of its own: the injected failures would
+// land in those writes instead of the program's. The release build runs these tests.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizedBuild = true;
+#else
+constexpr bool kSanitizedBuild = false;
+#endif
+
 bool straceWorks() {
     return test_support::runProgram({"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write", "true"}) == 0;
 }
@@ -63,6 +71,7 @@ class HeadlessWriteFaults : public ::testing::TestWithParam<Share> {
 protected:
     void SetUp() override {
         if (!fs::exists(app_)) GTEST_SKIP() << "build TarvoCameraHD first";
+        if (kSanitizedBuild) GTEST_SKIP() << "the sanitizer runtime's own writes would take the injected failures";
         if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
         app::setLanguage("en", kResources);
     }
