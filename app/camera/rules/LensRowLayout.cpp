@@ -2,6 +2,7 @@
 
 #include "app/camera/rules/CaptureModes.h"
 #include "app/camera/rules/LensDevice.h"
+#include "app/camera/rules/ManualPanelGeometry.h"
 
 namespace camera {
 
@@ -15,7 +16,6 @@ constexpr double kSelectedInset = 5;
 constexpr double kButtonTop = 8;
 // Closing the row up for a missing lens.
 constexpr double kCloseUp = 21;
-constexpr double kPanelLift = 35;
 
 // `count` buttons spread over a row of `width`, equal gaps between and at both ends.
 LensRowFrames layoutRow(double baseWidth, double sliderY, double width, int count, int selected) {
@@ -47,8 +47,8 @@ void narrowRow(LensRowFrames& f, double each) {
 }
 
 void liftRow(LensRowFrames& f) {
-    f.row = f.row.offsetBy(0, -kPanelLift);
-    for (auto& b : f.buttons) b.frame = b.frame.offsetBy(0, -kPanelLift);
+    f.row = f.row.offsetBy(0, -kManualPanelLift);
+    for (auto& b : f.buttons) b.frame = b.frame.offsetBy(0, -kManualPanelLift);
 }
 
 LensRowFrames hiddenRow(LensRowFrames f) {

@@ -4,6 +4,9 @@
 
 namespace camera {
 
+// How far the zoom bar and the lens row rise while the manual panel is open.
+inline constexpr double kManualPanelLift = 35;
+
 // The manual panel's frames, for a panel `width` points wide; children in the panel's coordinates.
 struct ManualPanelGeometry {
     static constexpr double kHeight = 60;

@@ -12,7 +12,6 @@ namespace camera {
 
 namespace {
 constexpr double kManualTick = 0.05;
-constexpr double kManualLift = 35;
 constexpr float kManualAeRange = 2.4f;
 constexpr float kManualWbMinKelvin = 2000;
 constexpr float kManualWbMaxKelvin = 8000;
@@ -369,7 +368,7 @@ void ViewController::subManualTimer() {
 }
 
 void ViewController::subManualEtcFrameChange(bool up) {
-    const double offset = up ? -kManualLift : 0;
+    const double offset = up ? -kManualPanelLift : 0;
     // Each view and the frame it goes to; the lens row keeps the places and sizes its visibility
     // pass gave it and only moves up or down.
     using Move = std::pair<std::shared_ptr<ui::View>, core::Rect>;
