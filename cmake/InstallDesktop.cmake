@@ -41,7 +41,10 @@ foreach(key 3DMenu_Photo 3DMenu_Video 3DMenu_Selfie)
     tarvo_po_text(TITLE_${key}_${lang} "${TARVO_SOURCE_DIR}/resources/strings/${lang}.po" ${key})
   endforeach()
 endforeach()
-set(entry "${TARVO_BINARY_DIR}/desktop/TarvoCameraHD.desktop")
+# One folder per destination: installs of one build into two prefixes at once must not write
+# each other's entry.
+string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(entry "${TARVO_BINARY_DIR}/desktop/${destination}/TarvoCameraHD.desktop")
 configure_file("${TARVO_SOURCE_DIR}/desktop/TarvoCameraHD.desktop.in" "${entry}" @ONLY)
 file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
 

@@ -53,7 +53,8 @@ protected:
         fs::create_directories(dir_.path() / "config");
     }
 
-    int install() { return test_support::runProgramCapture({"cmake", "--install", TARVO_BINARY_DIR, "--prefix", prefix_.string()}, true).exitCode; }
+    // The install's errors reach the test's output.
+    int install() { return test_support::runProgramCapture({"cmake", "--install", TARVO_BINARY_DIR, "--prefix", prefix_.string()}).exitCode; }
     int uninstall() {
         return test_support::runProgramCapture(
                    {"cmake", "-DPREFIX=" + prefix_.string(), "-P", std::string(TARVO_SOURCE_DIR) + "/cmake/Uninstall.cmake"}, true)
