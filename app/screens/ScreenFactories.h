@@ -4,8 +4,8 @@
 
 namespace screens {
 
-// Gives the camera screen the settings screen and the tutorial it presents (it shows
-// placeholders without them); factories already set are kept.
+// Gives the camera screen the settings screen and the tutorial it presents (without them it
+// stays where it is); factories already set are kept.
 void addScreenFactories(camera::CameraServices& services);
 
 }  // namespace screens
