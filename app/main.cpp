@@ -180,6 +180,7 @@ int run(const app::CommandLine& options) {
         options.headless ? std::make_shared<media::OutputVolume>(loop) : media::OutputVolume::makeDefault(loop);
 
     std::unique_ptr<ui::Backend> backend;
+    ui::WindowBackend* windowShown = nullptr;
     if (options.headless) {
         backend = std::make_unique<ui::HeadlessBackend>(window, loop);
     } else {
@@ -197,12 +198,13 @@ int run(const app::CommandLine& options) {
         };
         std::string error;
         std::unique_ptr<ui::WindowBackend> windowBackend =
-            ui::WindowBackend::open(window, loop, std::move(callbacks), "TarvoCameraHD", error);
+            ui::WindowBackend::openWindow(window, loop, std::move(callbacks), "TarvoCameraHD", error);
         if (!windowBackend) {
             std::fprintf(stderr, "TarvoCameraHD: %s (use --headless without a display)\n", error.c_str());
             return 1;
         }
-        bringToFront = [shown = windowBackend.get()] { shown->raise(); };
+        windowShown = windowBackend.get();
+        bringToFront = [windowShown] { windowShown->raise(); };
         backend = std::move(windowBackend);
     }
 
@@ -274,13 +276,19 @@ int run(const app::CommandLine& options) {
     if (options.quickAction) application.handleShortcutItem(*options.quickAction);
     if (options.url) application.handleOpenURL(*options.url);
     window.setRootViewController(root);
+    int exitCode = 0;
+    bool quit = false;
+    // The renderer is made once the screen has appeared, while its first timers run.
+    if (std::string error; windowShown && !windowShown->startDrawing(error)) {
+        std::fprintf(stderr, "TarvoCameraHD: %s\n", error.c_str());
+        exitCode = 1;
+        quit = true;
+    }
     // Headless runs are answered by their script when the screens ask; the window asks up front.
     if (!options.headless) permissions.askForCaptureDevices();
     loop.runPending();
 
-    int exitCode = 0;
-    bool quit = false;
-    if (options.script) {
+    if (options.script && !quit) {
         app::Script script;
         app::ScriptResult result = app::loadScript(options.script->string(), script);
         if (result.exitCode == 0) {

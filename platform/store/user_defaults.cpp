@@ -187,6 +187,9 @@ bool UserDefaults::modify(Change&& change) {
 
 bool UserDefaults::setObject(const std::string& key, const Value& value) {
     return modify([&](nlohmann::json& object) {
+        // A value the file already spells the same way is not written again: no flush to disk for
+        // nothing (the start-up sets several such).
+        if (const auto it = object.find(key); it != object.end() && it->dump() == value.dump()) return false;
         object[key] = value;
         return true;
     });

@@ -18,6 +18,14 @@ constexpr int kMouseTouch = 0;
 std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
                                                    const std::string& title, std::string& error,
                                                    WindowStyle style) {
+    std::unique_ptr<WindowBackend> b = openWindow(window, loop, std::move(callbacks), title, error, style);
+    if (b && !b->startDrawing(error)) return nullptr;
+    return b;
+}
+
+std::unique_ptr<WindowBackend> WindowBackend::openWindow(Window& window, core::RunLoop& loop,
+                                                         BackendCallbacks callbacks, const std::string& title,
+                                                         std::string& error, WindowStyle style) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;
@@ -30,21 +38,27 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop
     if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
     b->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->pixelWidth_,
                                      b->pixelHeight_, flags);
-    if (b->sdlWindow_ != nullptr) {
-        b->renderer_ = SDL_CreateRenderer(b->sdlWindow_, -1, 0);
-    }
-    if (b->renderer_ != nullptr) {
-        // ARGB8888 is B, G, R, A in memory on little-endian machines: the layout of media::Image.
-        b->texture_ = SDL_CreateTexture(b->renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                        b->pixelWidth_, b->pixelHeight_);
-    }
-    if (b->texture_ == nullptr) {
+    if (b->sdlWindow_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
-    WindowBackend* raw = b.get();
-    loop.setIdleHook([raw] { raw->pumpAndPresent(); }, kFramePeriod);
     return b;
+}
+
+bool WindowBackend::startDrawing(std::string& error) {
+    if (texture_ != nullptr) return true;
+    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+    if (renderer_ != nullptr) {
+        // ARGB8888 is B, G, R, A in memory on little-endian machines: the layout of media::Image.
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,
+                                     pixelHeight_);
+    }
+    if (texture_ == nullptr) {
+        error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    loop_.setIdleHook([this] { pumpAndPresent(); }, kFramePeriod);
+    return true;
 }
 
 WindowBackend::WindowBackend(Window& window, core::RunLoop& loop, BackendCallbacks callbacks)
@@ -88,6 +102,7 @@ void WindowBackend::present() {
 }
 
 media::Image WindowBackend::snapshot() {
+    if (texture_ == nullptr) return {};
     present();
     // Read back what the renderer drew, so that a test sees the window's own pixels. The copy is
     // drawn once more because a presented back buffer may be undefined.

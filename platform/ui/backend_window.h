@@ -31,6 +31,14 @@ public:
     static std::unique_ptr<WindowBackend> open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
                                                const std::string& title, std::string& error,
                                                WindowStyle style = {});
+    // The window alone, drawing nothing until startDrawing: making the renderer (a GL context) takes
+    // long, and a program that sets its screens up meanwhile has their timers start that much sooner.
+    static std::unique_ptr<WindowBackend> openWindow(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
+                                                     const std::string& title, std::string& error,
+                                                     WindowStyle style = {});
+    // Makes the renderer and draws from the run loop from now on; false (and `error` says why)
+    // when it cannot.
+    bool startDrawing(std::string& error);
     ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;

@@ -172,7 +172,8 @@ TEST_F(SettingFileTest, IntegersOutsideTheirRangeReadAsSafeValues) {
 
 TEST_F(SettingFileTest, SetterReportsAFailedWrite) {
     SettingFile::initDataSet1();
-    ASSERT_TRUE(SettingFile::setSkinNo(1));
+    // Not the value the table sets, so that every setter below has something to write.
+    ASSERT_TRUE(SettingFile::setSkinNo(2));
     // A folder in the way of the temporary file makes every write fail (also for root).
     std::filesystem::create_directory(sys::currentSandbox().preferences / "TarvoCameraHD.json.tmp");
     for (const auto& c : keyTable()) {
@@ -180,7 +181,7 @@ TEST_F(SettingFileTest, SetterReportsAFailedWrite) {
             EXPECT_FALSE(c.set(c.other)) << c.key;
         }
     }
-    EXPECT_EQ(SettingFile::getSkinNo(), 1);
+    EXPECT_EQ(SettingFile::getSkinNo(), 2);
 }
 
 TEST_F(SettingFileTest, UsesTheSandboxPreferencesWhenNothingIsInstalled) {

@@ -110,6 +110,38 @@ TEST(UserDefaults, WritingTheSameValueAgainSucceeds) {
     EXPECT_EQ(d.integerForKey("k"), 3);
 }
 
+// The file is replaced (a new inode) by every write that changes it, and only then.
+TEST(UserDefaults, OnlyAChangedSpellingRewritesTheFile) {
+    struct Case {
+        const char* stored;
+        Value value;
+        bool rewritten;
+    };
+    const Case cases[] = {
+        {"{\"k\":3}", Value(3), false},
+        {"{\"k\":3}", Value(4), true},
+        {"{\"k\":3.0}", Value(3), true},
+        {"{\"k\":\"3\"}", Value(3), true},
+        {"{\"k\":true}", Value(true), false},
+        {"{\"k\":true}", Value(1), true},
+        {"{\"k\":\"a\"}", Value("a"), false},
+        {"{\"other\":1}", Value(1), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " <- " + c.value.dump());
+        TempDir dir;
+        UserDefaults d(dir.path(), "Suite");
+        writeText(d.filePath(), c.stored);
+        struct stat before {};
+        ASSERT_EQ(::stat(d.filePath().c_str(), &before), 0);
+        ASSERT_TRUE(d.setObject("k", c.value));
+        struct stat after {};
+        ASSERT_EQ(::stat(d.filePath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.rewritten);
+        EXPECT_EQ(d.objectForKey("k")->dump(), c.value.dump());
+    }
+}
+
 struct ConversionCase {
     const char* name;
     Value value;
