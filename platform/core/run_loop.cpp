@@ -197,6 +197,9 @@ void RunLoop::runFor(double seconds) {
     }
     while (!quitRequested()) {
         runPending();
+        // Right after the tasks, so that what they changed (a new camera frame) shows without
+        // waiting for the next wake.
+        if (idleHook_) idleHook_();
         const Nanos now = clock_->now();
         if (now >= end) break;
         Nanos wake = end;
@@ -207,7 +210,6 @@ void RunLoop::runFor(double seconds) {
             if (wake > now && !state_->quit)
                 state_->cv.wait_for(lock, std::chrono::nanoseconds(wake - now));
         }
-        if (idleHook_) idleHook_();
     }
 }
 

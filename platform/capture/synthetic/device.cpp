@@ -60,6 +60,8 @@ Error SyntheticDevice::startStreaming(StreamHandler handler) {
         self->nextIndex_ = 0;
         self->streamStart_ = self->loop().clock().now();
         self->scheduleTicks();
+        // The first frame comes as the stream starts, not a frame time later.
+        self->tick();
     });
     return {};
 }
