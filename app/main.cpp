@@ -30,6 +30,7 @@
 #include "platform/capture/camera_factory.h"
 #include "platform/capture/camera_system.h"
 #include "platform/core/clock.h"
+#include "platform/core/start_trace.h"
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
@@ -203,6 +204,7 @@ int run(const app::CommandLine& options) {
             std::fprintf(stderr, "TarvoCameraHD: %s (use --headless without a display)\n", error.c_str());
             return 1;
         }
+        core::markStartStep("window opened");
         windowShown = windowBackend.get();
         bringToFront = [windowShown] { windowShown->raise(); };
         backend = std::move(windowBackend);
@@ -276,6 +278,7 @@ int run(const app::CommandLine& options) {
     if (options.quickAction) application.handleShortcutItem(*options.quickAction);
     if (options.url) application.handleOpenURL(*options.url);
     window.setRootViewController(root);
+    core::markStartStep("screen appeared");
     int exitCode = 0;
     bool quit = false;
     // The renderer is made once the screen has appeared, while its first timers run.
@@ -284,6 +287,7 @@ int run(const app::CommandLine& options) {
         exitCode = 1;
         quit = true;
     }
+    if (windowShown) core::markStartStep("drawing started");
     // Headless runs are answered by their script when the screens ask; the window asks up front.
     if (!options.headless) permissions.askForCaptureDevices();
     loop.runPending();
@@ -332,6 +336,7 @@ int run(const app::CommandLine& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    core::markStartStep("main");
     // A file grown past the process's size limit makes that write fail, as a full disk would,
     // instead of ending the program with the movie unfinished.
     std::signal(SIGXFSZ, SIG_IGN);

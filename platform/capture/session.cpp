@@ -4,6 +4,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/core/start_trace.h"
+
 namespace capture {
 
 struct Session::State {
@@ -280,6 +282,7 @@ void Session::startStreamLocked() {
                     outs = s2->outputs;
                     for (const auto& [id, p] : s2->previews) previews.push_back(p);
                 }
+                core::markStartStep("camera frame delivered");
                 for (const auto& p : previews) (*p)(frame);
                 for (const auto& o : outs) o->sessionDidDeliverVideo(frame);
             });
@@ -340,6 +343,7 @@ void Session::startStreamLocked() {
         if (!s2) return;
         const auto outs = s2->outputsOfRun(gen);
         if (!outs) return;
+        core::markStartStep("capture started");
         for (const auto& o : *outs) o->sessionDidStart();
         s2->postEvent(kSessionDidStartRunning);
     });

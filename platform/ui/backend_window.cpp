@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/start_trace.h"
 #include "platform/ui/window.h"
 
 namespace ui {
@@ -99,6 +100,7 @@ void WindowBackend::present() {
     exposed_ = false;
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    core::StartTrace::process().markAfter("live picture drawn", "live picture presented");
 }
 
 media::Image WindowBackend::snapshot() {

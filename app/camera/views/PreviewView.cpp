@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "platform/core/start_trace.h"
+
 namespace camera {
 
 PreviewView::PreviewView(ui::Rect frame, std::shared_ptr<capture::Session> session) : ui::View(frame) {
@@ -66,6 +68,7 @@ void PreviewView::draw(cairo_t* cr, ui::Rect bounds) {
     cairo_paint(cr);
     cairo_restore(cr);
     cairo_surface_destroy(surface);
+    core::markStartStep("live picture drawn");
 }
 
 }  // namespace camera

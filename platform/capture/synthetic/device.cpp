@@ -162,7 +162,8 @@ media::Image& SyntheticDevice::frameBuffer(const SceneState& scene, bool& unchan
             // Buffers of an old size, or still held by someone: let them go to their holders.
             pool_.erase(pool_.begin());
         }
-        pool_.push_back(Buffer{media::Image::create(scene.width, scene.height), scene, false});
+        // Not cleared: a buffer not drawn yet gets every pixel from the renderer.
+        pool_.push_back(Buffer{media::Image::createForOverwrite(scene.width, scene.height), scene, false});
         free = &pool_.back();
     }
     unchanged = free->drawn && free->scene == scene;
