@@ -169,7 +169,8 @@ bool commandLineTask(int argc, char** argv) {
     }
     if (ffmpegArgs) {
         const auto s = media::softwareEncoderFor(w, h, fps);
-        std::printf("-c:v libx264 -preset %s -crf %d -threads %d", s.preset.c_str(), s.crf, s.threads);
+        std::printf("-c:v libx264 -preset %s -%s %d -threads %d", s.preset.c_str(), s.constantQuantiser ? "qp" : "crf",
+                    s.quality, s.threads);
         if (!s.x264Params.empty()) std::printf(" -x264-params %s", s.x264Params.c_str());
         std::printf("\n");
         return true;

@@ -19,20 +19,30 @@ std::string encoderPresetFor(int width, int height, int frameRate) {
 }
 
 SoftwareEncoderSettings softwareEncoderFor(int width, int height, int frameRate) {
+    const std::int64_t rate = static_cast<std::int64_t>(width) * height * frameRate;
     SoftwareEncoderSettings s;
     s.preset = encoderPresetFor(width, height, frameRate);
-    if (static_cast<std::int64_t>(width) * height * frameRate <= kUltrafastPixelRate) return s;
-    // 4K at 30 is still short of real time with ultrafast: the chroma motion search goes, small
-    // coefficients (mostly sensor noise) are dropped and the quality is a step lower, which lets
-    // more blocks be skipped; a third thread overlaps the colour conversion with two frames.
-    s.crf = 28;
+    // A third thread lets the colour conversion of one frame overlap two frames being encoded.
     s.threads = 3;
+    if (rate <= kSuperfastPixelRate) {
+        // Weighted prediction only pays in fades; its analysis cost a tenth of the encoding time.
+        s.x264Params = "weightp=0";
+        return s;
+    }
+    if (rate <= kUltrafastPixelRate) return s;
+    // 4K at 30 is still short of real time with ultrafast and a rate factor: a constant quantiser
+    // takes the estimate's analysis away (about a third of the time), the chroma motion search
+    // goes and small coefficients (mostly sensor noise) are dropped. Quantiser 22 came out a
+    // little sharper and smaller than a rate factor of 28 on the benchmark's scene.
+    s.quality = 22;
+    s.constantQuantiser = true;
     s.x264Params = "chroma-me=0:deadzone-inter=32:deadzone-intra=32";
     return s;
 }
 
 std::string describe(const SoftwareEncoderSettings& s) {
-    std::string text = "libx264 preset " + s.preset + ", crf " + std::to_string(s.crf) + ", " +
+    std::string text = "libx264 preset " + s.preset + (s.constantQuantiser ? ", qp " : ", crf ") +
+                       std::to_string(s.quality) + ", " +
                        std::to_string(s.threads) + (s.threads == 1 ? " thread" : " threads");
     if (!s.x264Params.empty()) text += ", " + s.x264Params;
     return text;

@@ -126,10 +126,10 @@ std::string MovieEncoder::Impl::openHardware() {
     video = newVideoContext(vaapi);
     if (!video) return "out of memory";
     hardware.emplace();
-    std::string err = hardware->open(settings.hardwareDevice, *video, settings.software.crf);
+    std::string err = hardware->open(settings.hardwareDevice, *video, settings.software.quality);
     if (err.empty()) err = hardware->allocatePicture(picture.get());
     if (err.empty()) {
-        description = "h264_vaapi on " + settings.hardwareDevice + ", qp " + std::to_string(settings.software.crf);
+        description = "h264_vaapi on " + settings.hardwareDevice + ", qp " + std::to_string(settings.software.quality);
         return {};
     }
     video.reset();
@@ -148,7 +148,7 @@ std::string MovieEncoder::Impl::openSoftware() {
     video->thread_count = sw.threads;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", sw.preset.c_str(), 0);
-    av_dict_set_int(&options, "crf", sw.crf, 0);
+    av_dict_set_int(&options, sw.constantQuantiser ? "qp" : "crf", sw.quality, 0);
     if (!sw.x264Params.empty()) av_dict_set(&options, "x264-params", sw.x264Params.c_str(), 0);
     int rc = avcodec_open2(video.get(), x264, &options);
     av_dict_free(&options);

@@ -23,7 +23,7 @@ struct MovieSettings {
     bool audio = true;  // false: the movie has no sound track
     int audioSampleRate = 48000;
     int audioChannels = 1;
-    // The software encoder's settings: the default keeps 1080p30 above real time on two threads.
+    // The software encoder's settings; softwareEncoderFor() has those measured for each size and rate.
     SoftwareEncoderSettings software;
     // A VAAPI render node ("/dev/dri/renderD128") to encode on; empty for software only. When the
     // device or its H.264 encoder cannot be opened the movie is encoded in software.

@@ -45,7 +45,7 @@ std::string VaapiEncoder::open(const std::string& device, AVCodecContext& contex
     context.pix_fmt = AV_PIX_FMT_VAAPI;
     context.hw_frames_ctx = av_buffer_ref(frames_.get());
     if (!context.hw_frames_ctx) return "out of memory";
-    context.global_quality = quality;  // a constant quantiser, near x264's crf of the same number
+    context.global_quality = quality;  // a constant quantiser, as the software encoder's quality number
     rc = avcodec_open2(&context, context.codec, nullptr);
     return rc < 0 ? ff::errorText("opening h264_vaapi", rc) : std::string{};
 }

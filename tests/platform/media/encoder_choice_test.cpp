@@ -25,13 +25,13 @@ TEST(EncoderChoiceTest, EveryBackVideoRowGetsSettingsForItsPixelRate) {
     };
     const Row rows[] = {
         {3840, 2160, 30,
-         "libx264 preset ultrafast, crf 28, 3 threads, chroma-me=0:deadzone-inter=32:deadzone-intra=32"},
-        {1920, 1080, 60, "libx264 preset ultrafast, crf 23, 2 threads"},
-        {1920, 1080, 30, "libx264 preset superfast, crf 23, 2 threads"},
-        {1280, 720, 30, "libx264 preset superfast, crf 23, 2 threads"},
-        {1920, 1088, 60, "libx264 preset ultrafast, crf 23, 2 threads"},
+         "libx264 preset ultrafast, qp 22, 3 threads, chroma-me=0:deadzone-inter=32:deadzone-intra=32"},
+        {1920, 1080, 60, "libx264 preset ultrafast, crf 23, 3 threads"},
+        {1920, 1080, 30, "libx264 preset superfast, crf 23, 3 threads, weightp=0"},
+        {1280, 720, 30, "libx264 preset superfast, crf 23, 3 threads, weightp=0"},
+        {1920, 1088, 60, "libx264 preset ultrafast, crf 23, 3 threads"},
         {1920, 1088, 61,
-         "libx264 preset ultrafast, crf 28, 3 threads, chroma-me=0:deadzone-inter=32:deadzone-intra=32"},
+         "libx264 preset ultrafast, qp 22, 3 threads, chroma-me=0:deadzone-inter=32:deadzone-intra=32"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(describe(softwareEncoderFor(r.width, r.height, r.fps)), r.description)
@@ -41,12 +41,14 @@ TEST(EncoderChoiceTest, EveryBackVideoRowGetsSettingsForItsPixelRate) {
 TEST(EncoderChoiceTest, DescriptionNamesEverySetting) {
     SoftwareEncoderSettings s;
     s.preset = "ultrafast";
-    s.crf = 26;
+    s.quality = 26;
     s.threads = 1;
     EXPECT_EQ(describe(s), "libx264 preset ultrafast, crf 26, 1 thread");
     s.threads = 3;
     s.x264Params = "sliced-threads=1";
     EXPECT_EQ(describe(s), "libx264 preset ultrafast, crf 26, 3 threads, sliced-threads=1");
+    s.constantQuantiser = true;
+    EXPECT_EQ(describe(s), "libx264 preset ultrafast, qp 26, 3 threads, sliced-threads=1");
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <mutex>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/media/encoder_choice.h"
 #include "platform/media/movie_writer.h"
 #include "tests/platform/media/movie_probe.h"
 
@@ -283,6 +285,35 @@ TEST_F(MovieWriterTest, AHardwareDeviceThatFailsToOpenFallsBackToSoftware) {
         auto video = movie_test::stream(movie_test::probe(file), "video");
         EXPECT_EQ(video["codec_name"], "h264");
         EXPECT_EQ(video["pix_fmt"], "yuv420p");
+    }
+}
+
+// The encoder writes the options it ran with into the stream: the rate control, quantiser and
+// extra options chosen for a size must be the ones the movie was made with.
+TEST_F(MovieWriterTest, TheChosenEncoderSettingsAreTheOnesInTheStream) {
+    struct Case {
+        const char* name;
+        media::SoftwareEncoderSettings software;
+        std::vector<std::string> options;  // as x264 spells them in its record
+    };
+    const Case cases[] = {
+        {"default", {}, {"rc=crf ", "crf=23.0 ", "deadzone=21,11 ", "weightp=1 "}},
+        {"1080p30", media::softwareEncoderFor(1920, 1080, 30), {"rc=crf ", "threads=3 ", "weightp=0 "}},
+        {"4k", media::softwareEncoderFor(3840, 2160, 30), {"rc=cqp ", "qp=22 ", "chroma_me=0 ", "deadzone=32,32 "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = smallSettings();
+        s.software = c.software;
+        MovieWriter writer(s);
+        const std::string file = path(std::string(c.name) + ".mov");
+        ASSERT_TRUE(recordTwoSeconds(writer, file, false).complete);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto at = bytes.find(" - options: ");
+        ASSERT_NE(at, std::string::npos);
+        const std::string record = bytes.substr(at, bytes.find('\0', at) - at);
+        for (const auto& option : c.options) EXPECT_NE(record.find(option), std::string::npos) << option << " in " << record;
     }
 }
 
