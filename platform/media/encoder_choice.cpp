@@ -24,11 +24,6 @@ SoftwareEncoderSettings softwareEncoderFor(int width, int height, int frameRate)
     s.preset = encoderPresetFor(width, height, frameRate);
     // A third thread lets the colour conversion of one frame overlap two frames being encoded.
     s.threads = 3;
-    if (rate <= kSuperfastPixelRate) {
-        // Weighted prediction only pays in fades; its analysis cost a tenth of the encoding time.
-        s.x264Params = "weightp=0";
-        return s;
-    }
     if (rate <= kUltrafastPixelRate) return s;
     // 4K at 30 is still short of real time with ultrafast and a rate factor: a constant quantiser
     // takes the estimate's analysis away (about a third of the time), the chroma motion search

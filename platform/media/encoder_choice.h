@@ -23,8 +23,8 @@ struct SoftwareEncoderSettings {
 };
 
 // Settings measured to keep the size and frame rate in real time on two cores (bench/movie_bench):
-// the preset above on three threads, superfast without weighted prediction, and for anything
-// heavier than 1080p at 60 a constant quantiser with a cheaper analysis.
+// the preset above on three threads, and for anything heavier than 1080p at 60 a constant
+// quantiser with a cheaper analysis.
 SoftwareEncoderSettings softwareEncoderFor(int width, int height, int frameRate);
 
 // One line for the recording's log: "libx264 preset ultrafast, crf 23, 2 threads" (or "qp 22").

@@ -297,8 +297,8 @@ TEST_F(MovieWriterTest, TheChosenEncoderSettingsAreTheOnesInTheStream) {
         std::vector<std::string> options;  // as x264 spells them in its record
     };
     const Case cases[] = {
-        {"default", {}, {"rc=crf ", "crf=23.0 ", "deadzone=21,11 ", "weightp=1 "}},
-        {"1080p30", media::softwareEncoderFor(1920, 1080, 30), {"rc=crf ", "threads=3 ", "weightp=0 "}},
+        {"default", {}, {"rc=crf ", "crf=23.0 ", "deadzone=21,11 "}},
+        {"1080p30", media::softwareEncoderFor(1920, 1080, 30), {"rc=crf ", "crf=23.0 ", "threads=3 "}},
         {"4k", media::softwareEncoderFor(3840, 2160, 30), {"rc=cqp ", "qp=22 ", "chroma_me=0 ", "deadzone=32,32 "}},
     };
     for (const Case& c : cases) {
