@@ -99,6 +99,28 @@ TEST_F(SessionTest, FramesArriveAtTheFrameRateWithTheirIndexesDrawnIn) {
     EXPECT_EQ(session->droppedFrameCount(), 0u);
 }
 
+// A preview should not stay black for a frame time after the start.
+TEST_F(SessionTest, TheFirstFrameComesAsTheStreamStarts) {
+    auto system = load("triple");
+    auto device = system->defaultDevice(DeviceType::BuiltInWideAngleCamera, Position::Back);
+    ASSERT_TRUE(session->addInput(input(*system, device)));
+    ASSERT_TRUE(session->addOutput(output));
+    const core::Nanos start = loop.clock().now();
+    startOnQueue();
+    loop.runPending();
+    ASSERT_EQ(output->frames.size(), 1u);
+    EXPECT_EQ(output->frames[0].index, 0u);
+    EXPECT_EQ(output->frames[0].timestamp, start);
+    EXPECT_EQ(readFrameCode(output->frames[0].image), 0u);
+    EXPECT_EQ(output->starts, 1);
+    // The next comes a frame time later, not at once again.
+    loop.runFor(0.5 * device->activeVideoMinFrameDuration().seconds());
+    EXPECT_EQ(output->frames.size(), 1u);
+    loop.runFor(device->activeVideoMinFrameDuration().seconds());
+    ASSERT_EQ(output->frames.size(), 2u);
+    EXPECT_EQ(output->frames[1].index, 1u);
+}
+
 TEST_F(SessionTest, ALateFrameIsDroppedNotQueued) {
     auto device = std::make_shared<HandDevice>(loop);
     auto system = load("single");

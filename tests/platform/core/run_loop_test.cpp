@@ -150,6 +150,17 @@ TEST(RunLoopRealClock, RunForWaitsRealTime) {
     EXPECT_TRUE(ran);
 }
 
+// The window draws from the idle hook: what a task changed is drawn after it, without waiting
+// for the hook's period.
+TEST(RunLoopRealClock, TheIdleHookRunsRightAfterThePendingTasks) {
+    RunLoop loop(std::make_shared<RealClock>());
+    std::vector<std::string> log;
+    loop.setIdleHook([&] { log.push_back("hook"); }, 3600);
+    loop.post([&] { log.push_back("task"); });
+    loop.runFor(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"task", "hook"}));
+}
+
 TEST(MainLoop, ScopeInstallsAndRestores) {
     RunLoop a(std::make_shared<ManualClock>());
     EXPECT_EQ(RunLoop::main(), nullptr);
