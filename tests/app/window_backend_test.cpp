@@ -1,5 +1,5 @@
 // The SDL window shows the same picture as a headless run of the same script. Runs the program
-// in a real window under its own Xvfb (through xvfb-run); skipped where xvfb-run is missing.
+// in a real window under an X server of the test's own; skipped where Xvfb is missing.
 // A fresh home opens on the first-run page, which holds still, unlike the live preview.
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/renderer.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -20,22 +21,20 @@ namespace fs = std::filesystem;
 
 using test_support::runProgram;
 
-bool haveXvfbRun() {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string p(path);
-    std::size_t start = 0;
-    while (start <= p.size()) {
-        std::size_t end = p.find(':', start);
-        if (end == std::string::npos) end = p.size();
-        if (access((p.substr(start, end - start) + "/xvfb-run").c_str(), X_OK) == 0) return true;
-        start = end + 1;
-    }
-    return false;
+// A window on an X server of the test's own, big enough for the phone-sized window. Xvfb picks its
+// display number itself, so tests that start servers at the same time never take the same one.
+std::vector<std::string> windowCommand(const test_support::PrivateXServer& x) {
+    // The display stack (D-Bus, X11 and GL drivers loaded by SDL) keeps allocations of its own to
+    // the end; under the leak checker only headless runs, which are all our code, are checked.
+    return {"env", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
+            test_support::tarvoProgram().string()};
 }
 
+constexpr const char* kScreen = "800x1000x24";
+
 TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
-    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const test_support::PrivateXServer x(kScreen);
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const fs::path app = test_support::tarvoProgram();
     ASSERT_TRUE(fs::exists(app)) << "build TarvoCameraHD first";
     const fs::path dir = fs::temp_directory_path() / ("tarvo_window_test_" + std::to_string(getpid()));
@@ -49,10 +48,7 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     // window (real time) and a headless run (virtual time).
     const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en",
                                              "--device", "plain-phone"};
-    // The display stack (D-Bus, X11 and GL drivers loaded by SDL) keeps allocations of its own to
-    // the end; under the leak checker only the headless run, which is all our code, is checked.
-    std::vector<std::string> windowed = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                                         "xvfb-run", "-a", "-s", "-screen 0 800x1000x24", app.string()};
+    std::vector<std::string> windowed = windowCommand(x);
     windowed.insert(windowed.end(), common.begin(), common.end());
     windowed.insert(windowed.end(), {"--home", (dir / "home-window").string()});
     // The permission questions were answered at an earlier start, so no prompt covers the page
@@ -95,16 +91,15 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
 }
 
 TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
-    if (!haveXvfbRun()) GTEST_SKIP() << "xvfb-run is not installed";
+    const test_support::PrivateXServer x(kScreen);
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const fs::path dir = fs::temp_directory_path() / ("tarvo_window_ask_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "run.script";
     auto runWindow = [&](const std::string& text, bool reset) {
         std::ofstream(script) << text;
-        std::vector<std::string> args = {"env", "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-                                         "xvfb-run", "-a", "-s", "-screen 0 800x1000x24",
-                                         test_support::tarvoProgram().string(), "--script", script.string(),
-                                         "--lang", "en", "--home", (dir / "home").string()};
+        std::vector<std::string> args = windowCommand(x);
+        args.insert(args.end(), {"--script", script.string(), "--lang", "en", "--home", (dir / "home").string()});
         if (reset) args.push_back("--reset-permissions");
         return runProgram(args);
     };

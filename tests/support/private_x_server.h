@@ -13,7 +13,8 @@ namespace test_support {
 
 class PrivateXServer {
 public:
-    PrivateXServer() {
+    // `screen` as Xvfb takes it: WIDTHxHEIGHTxDEPTH.
+    explicit PrivateXServer(const std::string& screen = "64x64x24") {
         int fds[2];
         if (::pipe(fds) != 0) return;
         ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -24,7 +25,7 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_ = detail::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                              "64x64x24"},
+                              screen},
                              &actions);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
