@@ -138,7 +138,10 @@ public:
     void subSetOpeControll4();
     void subSetOpeControllDispatch();
     void subRecDisp(bool recording);
-    void subFreeDiskMsgDisp();
+    // Free space on the library's disk in GiB: the services' reading when given, else the disk's.
+    double subFreeDiskGiB() const;
+    // The low-space warning of video mode; `freeGiB` is a reading already taken, else one is taken.
+    void subFreeDiskMsgDisp(std::optional<double> freeGiB = std::nullopt);
     void actBtnChange();
 
     // ---- Application states and quick actions (ViewController_AppState.cpp)
@@ -198,9 +201,9 @@ public:
     void subNewVideoRecStart();
     void subNewVideoRecStop();
     // Free space is below what a recording must leave on the disk.
-    bool subRecordingSpaceLow() const;
+    static bool subRecordingSpaceLow(double freeGiB);
     // On the screen's timer during a recording: stops it, as the stop press does, when space runs low.
-    void subRecordingDiskWatch();
+    void subRecordingDiskWatch(double freeGiB);
     // Documents/output_TarvoCam.mov, where a movie is recorded until the library takes it.
     std::string subRecTempFile() const;
     // tmp/output_Moxelta.mov, where earlier versions recorded.

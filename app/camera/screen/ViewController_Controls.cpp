@@ -316,14 +316,18 @@ void ViewController::subRecDisp(bool recording) {
     }
 }
 
-void ViewController::subFreeDiskMsgDisp() {
+double ViewController::subFreeDiskGiB() const {
+    return services_.freeDiskGiB ? services_.freeDiskGiB() : common::getFreeDisk();
+}
+
+void ViewController::subFreeDiskMsgDisp(std::optional<double> freeGiB) {
     auto& label = controls.uiLabelFreeDisk;
     if (!label) return;
     if (setup.i_NowCameraPosi != CameraPosiVideo) {
         if (!label->isHidden()) label->setHidden(true);
         return;
     }
-    const double free = services_.freeDiskGiB ? services_.freeDiskGiB() : common::getFreeDisk();
+    const double free = freeGiB ? *freeGiB : subFreeDiskGiB();
     if (free < kFreeDiskWarningGiB) {
         if (label->isHidden()) label->setHidden(false);
     } else if (!label->isHidden()) {

@@ -180,11 +180,15 @@ bool ViewController::preferredScreenEdgesDeferringSystemGestures() const { retur
 
 void ViewController::timerOrient() {
     if (!setup.b_SleepFlg) subGetOrientation();
-    subFreeDiskMsgDisp();
-    if (setup.i_NowCameraPosi == CameraPosiVideo) {
-        subNewVideoTimeCount();
-        subRecordingDiskWatch();
+    if (setup.i_NowCameraPosi != CameraPosiVideo) {
+        subFreeDiskMsgDisp();
+        return;
     }
+    // One reading of the disk a tick serves the warning and the recording's guard.
+    const double free = subFreeDiskGiB();
+    subFreeDiskMsgDisp(free);
+    subNewVideoTimeCount();
+    subRecordingDiskWatch(free);
 }
 
 void ViewController::observeValueForKeyPath(const std::string& keyPath, const KeyValueChange& change) {

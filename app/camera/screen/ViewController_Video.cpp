@@ -51,7 +51,7 @@ void startPress(ViewController& vc) {
     if (!outputRecording && (video.b_RecNowProc || vc.library.movieRecoverySaving)) return;
     if (!vc.subNewVideoRecovery()) return;
     if (vc.services().application.state() != sys::ApplicationState::Active) return;
-    if (vc.subRecordingSpaceLow()) {
+    if (ViewController::subRecordingSpaceLow(vc.subFreeDiskGiB())) {
         // The movie would stop at once: no recording, and the reason.
         vc.subAlertShow(AlertId::VideoStorageStop);
         return;
@@ -112,15 +112,12 @@ void ViewController::actBtnRec() {
     }
 }
 
-bool ViewController::subRecordingSpaceLow() const {
-    const double free = services_.freeDiskGiB ? services_.freeDiskGiB() : common::getFreeDisk();
-    return free < kRecordingReserveGiB;
-}
+bool ViewController::subRecordingSpaceLow(double freeGiB) { return freeGiB < kRecordingReserveGiB; }
 
-void ViewController::subRecordingDiskWatch() {
+void ViewController::subRecordingDiskWatch(double freeGiB) {
     if (!video.b_RecFlg || video.storageStop) return;
     if (!capture.movieFileOutput || !capture.movieFileOutput->isRecording()) return;
-    if (!subRecordingSpaceLow()) return;
+    if (!subRecordingSpaceLow(freeGiB)) return;
     // Stopped as by the stop press, so the movie is finished and saved while there is room.
     video.storageStop = true;
     stopPress(*this);
