@@ -3,8 +3,6 @@
 // An X server of the test's own (Xvfb on a free display number, no TCP): window and clipboard
 // tests meet there and never on the desktop's display.
 
-#include <signal.h>
-
 #include <string>
 
 #include "tests/support/run_program.h"
@@ -24,31 +22,19 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        pid_ = detail::spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                              screen},
-                             &actions);
+        server_.start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0", screen},
+                      &actions);
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
-        std::string number;
-        char c;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        ::close(fds[0]);
+        const std::string number = detail::readLineAndClose(fds[0]);
         if (!number.empty()) display_ = ":" + number;
     }
-    ~PrivateXServer() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            detail::waitForExit(pid_);
-        }
-    }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
 
     // Empty when the server did not start (no Xvfb on the machine).
     const std::string& display() const { return display_; }
 
 private:
-    pid_t pid_ = -1;
+    ServerProcess server_;
     std::string display_;
 };
 

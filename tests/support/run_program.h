@@ -4,6 +4,7 @@
 // waiting for it to end.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +44,38 @@ inline int waitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What comes on `fd` up to its first newline (a server saying where it listens); closes `fd`.
+inline std::string readLineAndClose(int fd) {
+    std::string line;
+    char c;
+    while (::read(fd, &c, 1) == 1 && c != '\n') line.push_back(c);
+    ::close(fd);
+    return line;
+}
+
 }  // namespace detail
+
+// A program serving a test while it runs (a display, a bus): asked to end, and waited for, when
+// this goes.
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ~ServerProcess() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            detail::waitForExit(pid_);
+        }
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    void start(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions) {
+        pid_ = detail::spawn(args, actions);
+    }
+
+private:
+    pid_t pid_ = -1;
+};
 
 // The program's exit code; -1 when it did not start or did not exit normally.
 inline int runProgram(const std::vector<std::string>& args) {
