@@ -43,13 +43,6 @@ Rect pixelBox(const cairo_matrix_t& m, const Rect& r) {
     return {x0, y0, std::ceil(x1) + 1 - x0, std::ceil(y1) + 1 - y0};
 }
 
-Rect cut(const Rect& a, const Rect& b) {
-    const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
-    const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 void clipTo(cairo_t* cr, const cairo_region_t* region) {
     const int n = cairo_region_num_rectangles(region);
     for (int i = 0; i < n; ++i) {
@@ -58,10 +51,6 @@ void clipTo(cairo_t* cr, const cairo_region_t* region) {
         cairo_rectangle(cr, r.x, r.y, r.width, r.height);
     }
     cairo_clip(cr);
-}
-
-bool sameContent(const StatusBarContent& a, const StatusBarContent& b) {
-    return a.time == b.time && a.batteryPercent == b.batteryPercent;
 }
 
 }  // namespace
@@ -109,22 +98,21 @@ const media::Image& Compositor::update(const Window& window) {
             return;
         }
         alpha *= ownAlpha;
-        const Point c = view.presentationCenter();
-        const Size s = view.presentationSize();
-        const Rect b{view.bounds().origin, s};
-        cairo_matrix_translate(&m, c.x, c.y);
-        if (const double r = view.presentationRotation(); r != 0) cairo_matrix_rotate(&m, r);
-        cairo_matrix_translate(&m, -s.width / 2 - b.minX(), -s.height / 2 - b.minY());
-        const Rect box = pixelBox(m, b);
+        const Rect box = pixelBox(m, placeView(m, view));
         const auto liveKey = view.liveContentKey();
         const bool isLive = liveKey && !live;
         // A second live view is redrawn as any other view whose content changed.
         const std::uint64_t content = liveKey && !isLive ? mixKey(view.contentKey(), *liveKey) : view.contentKey();
-        const Record record{cut(box, clip),      alpha,
-                            view.backgroundColor(), view.borderColor(),
-                            view.cornerRadius(), view.borderWidth(),
-                            view.clipsToBounds(), {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0},
-                            content,             order++};
+        const Record record{box.intersection(clip),
+                            alpha,
+                            view.backgroundColor(),
+                            view.borderColor(),
+                            view.cornerRadius(),
+                            view.borderWidth(),
+                            view.clipsToBounds(),
+                            {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0},
+                            content,
+                            order++};
         if (auto old = records_.find(view.serial()); old == records_.end()) {
             addArea(dirty.get(), record.area);
         } else {
@@ -136,7 +124,7 @@ const media::Image& Compositor::update(const Window& window) {
         }
         nextRecords_.emplace(view.serial(), record);
         if (isLive) live = Live{&view, view.serial(), *liveKey, record.area, alpha == 1};
-        if (view.clipsToBounds()) clip = cut(clip, box);
+        if (view.clipsToBounds()) clip = clip.intersection(box);
         for (const auto& sub : view.subviews()) self(self, *sub, m, clip, alpha);
     };
     cairo_matrix_t root;
@@ -147,8 +135,7 @@ const media::Image& Compositor::update(const Window& window) {
 
     std::optional<StatusBarContent> bar;
     if (window.isStatusBarShown() && window.statusBarContent) bar = window.statusBarContent();
-    const bool barChanged = bar.has_value() != statusBar_.has_value() ||
-                            (bar && (!sameContent(*bar, *statusBar_) || window.statusBarStyle() != statusBarStyle_));
+    const bool barChanged = bar != statusBar_ || (bar && window.statusBarStyle() != statusBarStyle_);
     if (barChanged)
         addArea(dirty.get(), pixelBox(root, {0, 0, window.screenSize().width, window.statusBarHeight()}));
     statusBar_ = std::move(bar);

@@ -45,12 +45,10 @@ void drawTree(cairo_t* cr, View& view, Pass& pass);
 
 // Moves `cr` from the superview's coordinates into the view's bounds coordinates; its bounds.
 Rect enterView(cairo_t* cr, const View& view) {
-    const Point c = view.presentationCenter();
-    const Size s = view.presentationSize();
-    const Rect b{view.bounds().origin, s};
-    cairo_translate(cr, c.x, c.y);
-    if (const double r = view.presentationRotation(); r != 0) cairo_rotate(cr, r);
-    cairo_translate(cr, -s.width / 2 - b.minX(), -s.height / 2 - b.minY());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const Rect b = placeView(m, view);
+    cairo_set_matrix(cr, &m);
     return b;
 }
 
@@ -108,6 +106,16 @@ void drawTree(cairo_t* cr, View& view, Pass& pass) {
 }
 
 }  // namespace
+
+Rect placeView(cairo_matrix_t& m, const View& view) {
+    const Point c = view.presentationCenter();
+    const Size s = view.presentationSize();
+    const Rect b{view.bounds().origin, s};
+    cairo_matrix_translate(&m, c.x, c.y);
+    if (const double r = view.presentationRotation(); r != 0) cairo_matrix_rotate(&m, r);
+    cairo_matrix_translate(&m, -s.width / 2 - b.minX(), -s.height / 2 - b.minY());
+    return b;
+}
 
 void drawViewTree(cairo_t* cr, View& view) {
     Pass pass;

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "platform/core/geometry.h"
 #include "platform/media/image.h"
 #include "platform/ui/color.h"
 
 typedef struct _cairo cairo_t;
+typedef struct _cairo_matrix cairo_matrix_t;
 
 namespace ui {
 
@@ -28,6 +30,10 @@ media::Image renderView(View& view, double scale, Color background = Color::clea
 // Draws `view` (placed by its centre and rotation) into `cr`, whose coordinates are the view's
 // superview's. Used by the functions above and by views that host others.
 void drawViewTree(cairo_t* cr, View& view);
+
+// Moves `m` from a view's superview's coordinates into its bounds coordinates, with the values of
+// running animations; its bounds. Drawing and the compositor's bookkeeping both place views so.
+core::Rect placeView(cairo_matrix_t& m, const View& view);
 
 // The window's drawing split around its live view's own content, so that the parts below and
 // above can be kept while the live picture changes: `live` and its ancestors must be opaque

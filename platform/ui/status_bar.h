@@ -15,6 +15,7 @@ enum class StatusBarStyle { Dark, Light };
 struct StatusBarContent {
     std::string time;                   // "9:41"
     std::optional<int> batteryPercent;  // none: no battery shown
+    friend bool operator==(const StatusBarContent&, const StatusBarContent&) = default;
 };
 
 // The time of day of the main loop's clock ("H:MM", local time) and the machine's battery.
