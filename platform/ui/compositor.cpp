@@ -113,16 +113,18 @@ const media::Image& Compositor::update(const Window& window) {
                             {m.xx, m.yx, m.xy, m.yy, m.x0, m.y0},
                             content,
                             order++};
-        if (auto old = records_.find(view.serial()); old == records_.end()) {
+        // The record's node moves to the new map, so that a frame allocates none for known views.
+        if (auto old = records_.extract(view.serial()); old.empty()) {
             addArea(dirty.get(), record.area);
+            nextRecords_.emplace(view.serial(), record);
         } else {
-            if (!(old->second == record)) {
-                addArea(dirty.get(), old->second.area);
+            if (!(old.mapped() == record)) {
+                addArea(dirty.get(), old.mapped().area);
                 addArea(dirty.get(), record.area);
             }
-            records_.erase(old);
+            old.mapped() = record;
+            nextRecords_.insert(std::move(old));
         }
-        nextRecords_.emplace(view.serial(), record);
         if (isLive) live = Live{&view, view.serial(), *liveKey, record.area, alpha == 1};
         if (view.clipsToBounds()) clip = clip.intersection(box);
         for (const auto& sub : view.subviews()) self(self, *sub, m, clip, alpha);
