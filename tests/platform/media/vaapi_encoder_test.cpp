@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
+
+#include "tests/support/temp_dir.h"
 
 namespace media {
 namespace {
@@ -12,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(VaapiEncoderTest, FirstRenderNodeIsTheLowestRenderEntry) {
-    const fs::path dir = fs::temp_directory_path() / ("render_nodes_" + std::to_string(getpid()));
+    TempDir temp;
+    const fs::path dir = temp.path() / "dri";
     fs::create_directories(dir);
     EXPECT_EQ(firstRenderNode(dir.string()), "");
     for (const char* name : {"card0", "renderD129", "renderD128", "by-path"}) std::ofstream(dir / name) << "";
