@@ -75,6 +75,7 @@ struct MovieEncoder::Impl {
     ff::CodecContextPtr newVideoContext(const AVCodec* codec) const;
     std::string openHardware();
     std::string openSoftware();
+    std::string allocatePicture(AVPixelFormat format);
     std::string addVideoTrack();
     std::string toPicture(const Image& frame);
     std::string addSound(const std::int16_t* samples, std::size_t frames, int rate, int channels, core::Nanos ts);
@@ -127,7 +128,7 @@ std::string MovieEncoder::Impl::openHardware() {
     if (!video) return "out of memory";
     hardware.emplace();
     std::string err = hardware->open(settings.hardwareDevice, *video, settings.software.quality);
-    if (err.empty()) err = hardware->allocatePicture(picture.get());
+    if (err.empty()) err = allocatePicture(AV_PIX_FMT_NV12);
     if (err.empty()) {
         description = "h264_vaapi on " + settings.hardwareDevice + ", qp " + std::to_string(settings.software.quality);
         return {};
@@ -153,13 +154,18 @@ std::string MovieEncoder::Impl::openSoftware() {
     int rc = avcodec_open2(video.get(), x264, &options);
     av_dict_free(&options);
     if (rc < 0) return ff::errorText("opening the H.264 encoder", rc);
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = settings.width;
-    picture->height = settings.height;
-    rc = av_frame_get_buffer(picture.get(), 0);
-    if (rc < 0) return ff::errorText("video frame", rc);
+    if (auto err = allocatePicture(AV_PIX_FMT_YUV420P); !err.empty()) return err;
     description += describe(sw);
     return {};
+}
+
+// The picture in memory each frame is converted into, in the encoder's input format.
+std::string MovieEncoder::Impl::allocatePicture(AVPixelFormat format) {
+    picture->format = format;
+    picture->width = settings.width;
+    picture->height = settings.height;
+    const int rc = av_frame_get_buffer(picture.get(), 0);
+    return rc < 0 ? ff::errorText("video frame", rc) : std::string{};
 }
 
 std::string MovieEncoder::Impl::addVideoStream() {

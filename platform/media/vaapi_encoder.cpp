@@ -50,15 +50,6 @@ std::string VaapiEncoder::open(const std::string& device, AVCodecContext& contex
     return rc < 0 ? ff::errorText("opening h264_vaapi", rc) : std::string{};
 }
 
-std::string VaapiEncoder::allocatePicture(AVFrame* picture) const {
-    const auto* frames = reinterpret_cast<const AVHWFramesContext*>(frames_->data);
-    picture->format = AV_PIX_FMT_NV12;
-    picture->width = frames->width;
-    picture->height = frames->height;
-    const int rc = av_frame_get_buffer(picture, 0);
-    return rc < 0 ? ff::errorText("video frame", rc) : std::string{};
-}
-
 std::string VaapiEncoder::upload(const AVFrame* picture, ff::FramePtr& onDevice) const {
     onDevice.reset(av_frame_alloc());
     if (!onDevice) return "out of memory";
