@@ -219,8 +219,8 @@ void SyntheticDevice::didChangeTorch() {
     const bool held = exposureMode() == ExposureMode::Locked || exposureMode() == ExposureMode::Custom;
     if (!held) lightAtExposureLock_ = sceneLight();
     // A custom exposure also lies off by its own time and ISO; the bias is a wish, not an offset.
-    const float bias = exposureMode() == ExposureMode::Custom ? 1.0f : static_cast<float>(std::exp2(exposureTargetBias()));
-    reportExposureTargetOffset(static_cast<float>(std::log2(exposureGain() / bias / lightAtExposureLock_)));
+    const float seen = exposureMode() == ExposureMode::Custom ? exposureGain() : sceneLight();
+    reportExposureTargetOffset(static_cast<float>(std::log2(seen / lightAtExposureLock_)));
 }
 
 void SyntheticDevice::didChangeWhiteBalance() {
