@@ -21,7 +21,9 @@ void StartTrace::markAfter(std::string_view before, std::string_view step) {
 }
 
 void StartTrace::markLocked(std::string_view step) {
-    if (!marked_.emplace(step).second) return;
+    // Looked up before inserting: steps marked on every frame must not allocate.
+    if (marked_.find(step) != marked_.end()) return;
+    marked_.emplace(step);
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const double seconds = std::chrono::duration<double>(now).count();
     if (std::FILE* f = std::fopen(file_.c_str(), "a")) {
