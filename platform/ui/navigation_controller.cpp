@@ -115,7 +115,9 @@ void NavigationController::show(const std::shared_ptr<ViewController>& coming,
     finishTransition();
     const bool onScreen = isVisible();
     if (onScreen && leaving) leaving->beginAppearance(false, animated);
-    // The coming screen loads and takes its size before its appearance starts.
+    // The coming screen loads and takes its size before its appearance starts. It loads first:
+    // whether it shows the status bar, and so where the content starts, is known only then.
+    if (coming) coming->loadViewIfNeeded();
     const Rect content = contentFrame();
     if (coming) coming->view()->setFrame(content);
     if (onScreen && coming) coming->beginAppearance(true, animated);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/screens/helpController.h"
 #include "platform/ui/image_view.h"
@@ -56,5 +58,54 @@ TEST_F(HelpTest, ShownTwiceKeepsOneScrollViewAtTheTop) {
     EXPECT_EQ(scrollViews(), 1);
     EXPECT_EQ(help_->ui_HelpScrollView->contentOffset().y, 0);
 }
+
+// Every device profile the application ships, by name.
+std::vector<std::string> deviceProfiles() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(screens::testing::kResources / "devices"))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    return names;
+}
+
+class HelpOnDevice : public screens::testing::ScreensFixture, public ::testing::WithParamInterface<std::string> {
+protected:
+    HelpOnDevice() : ScreensFixture(GetParam()) {}
+    // The top of the picture and the bottom of the bar, in window points.
+    std::pair<double, double> pictureTopAndBarBottom() {
+        auto image = help_->view()->findByIdentifier("helpImage");
+        const ui::Rect bar = nav_->navigationBar().convertRectTo(nav_->navigationBar().bounds(), nullptr);
+        if (!image) return {-1, bar.maxY()};
+        return {image->convertRectTo(image->bounds(), nullptr).minY(), bar.maxY()};
+    }
+    std::shared_ptr<screens::helpController> help_;
+    std::shared_ptr<ui::NavigationController> nav_ =
+        std::make_shared<ui::NavigationController>(std::make_shared<ui::ViewController>());
+};
+
+// The picture starts right under the bar, whether the status bar shows above it or not, after
+// the slide in, after going back and on the next opening.
+TEST_P(HelpOnDevice, PictureStartsUnderTheBar) {
+    present(nav_);
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        help_ = std::make_shared<screens::helpController>();
+        nav_->push(help_, true);
+        run();
+        const auto [top, barBottom] = pictureTopAndBarBottom();
+        EXPECT_EQ(top, barBottom);
+        EXPECT_EQ(help_->view()->frame().height(), nav_->view()->bounds().height() - barBottom);
+        EXPECT_EQ(help_->ui_HelpScrollView->frame(), help_->view()->bounds());
+        nav_->pop(true);
+        run();
+        EXPECT_EQ(nav_->topViewController()->view()->frame().minY(), nav_->navigationBar().frame().maxY());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, HelpOnDevice, ::testing::ValuesIn(deviceProfiles()),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
