@@ -37,7 +37,15 @@ void CameraRollController::subReviewRequestBefore() {
 void CameraRollController::subReviewRequest() {
     const std::int64_t count = SettingFile::getStartUpCnt();
     if (count != 12 && count != 60) return;
-    if (services_.urlOpener) services_.urlOpener->open(common::kReviewAddress);
+    // A request inside the application that the user may pass over: the store's page opens only
+    // when they choose to rate, never by itself.
+    ui::Alert alert(app::localized("ReviewPrompt_Title"), app::localized("ReviewPrompt_Msg"));
+    alert.addAction({app::localized("ReviewPrompt_NotNow"), ui::AlertActionStyle::Cancel, nullptr});
+    const std::shared_ptr<sys::UrlOpener> opener = services_.urlOpener;
+    alert.addAction({app::localized("ReviewPrompt_Rate"), ui::AlertActionStyle::Default, [opener] {
+                         if (opener) opener->open(common::kReviewAddress);
+                     }});
+    showAlert(std::move(alert));
 }
 
 void CameraRollController::subAnalyticsPreviewDisp() {

@@ -10,7 +10,17 @@
 namespace screens::testing {
 namespace {
 
-using Actions = BrowserHarness;
+class Actions : public BrowserHarness {
+protected:
+    // Presses the button of the alert in front that has this title.
+    bool pressTitled(const std::string& title) {
+        const ui::Alert* a = frontAlert();
+        if (!a) return false;
+        for (std::size_t i = 0; i < a->actions.size(); ++i)
+            if (a->actions[i].title == title) return press(i);
+        return false;
+    }
+};
 
 TEST(ExportName, KeepsTheLibraryNameAndIgnoresAHostileStoredOne) {
     const struct {
@@ -142,7 +152,9 @@ TEST_F(Actions, ReviewQuestionAnswersAndRequestsAtTheirOpenings) {
     open(true).actBtnBack();  // the eleventh: nothing
     run(1);
     EXPECT_TRUE(opener_->opened().empty());
-    open(true);  // the twelfth: the store's review page
+    open(true);  // the twelfth: the review prompt; the store's page only when asked for
+    EXPECT_TRUE(opener_->opened().empty());
+    ASSERT_TRUE(pressTitled(app::localized("ReviewPrompt_Rate")));
     EXPECT_EQ(opener_->opened(), std::vector<std::string>{common::kReviewAddress});
     EXPECT_EQ(SettingFile::getStartUpCnt(), 12);
     browser_->actBtnBack();
@@ -161,6 +173,44 @@ TEST_F(Actions, ReviewQuestionAnswersAndRequestsAtTheirOpenings) {
     EXPECT_EQ(SettingFile::getStartUpCnt(), 10);
     EXPECT_FALSE(frontAlert());
     EXPECT_EQ(events_, std::vector<std::string>{"User_Preview_Disp"});
+}
+
+// The review request is a prompt in the application: nothing leaves it before the user asks to
+// rate, in either language, at both openings that make the request.
+TEST_F(Actions, ReviewRequestOpensTheStorePageOnlyOnRate) {
+    addPhotos(1);
+    const struct {
+        const char* lang;
+        std::int64_t opening;
+        bool remote;
+        bool rate;
+    } cases[] = {
+        {"en", 12, true, true}, {"en", 12, true, false}, {"en", 60, true, true}, {"ja", 12, true, false},
+        {"ja", 60, true, true}, {"en", 12, false, false}, {"en", 13, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lang << " opening " << c.opening << " switch " << c.remote);
+        app::setLanguage(c.lang, kResources);
+        opener_ = std::make_shared<sys::RecordingUrlOpener>();
+        SettingFile::setStartUpCnt(c.opening - 1);
+        open(c.remote);
+        EXPECT_TRUE(opener_->opened().empty());
+        const bool asks = c.remote && (c.opening == 12 || c.opening == 60);
+        ASSERT_EQ(frontAlert() != nullptr, asks);
+        if (asks) {
+            EXPECT_EQ(frontAlert()->title, app::localized("ReviewPrompt_Title"));
+            EXPECT_EQ(frontAlert()->message, app::localized("ReviewPrompt_Msg"));
+            ASSERT_TRUE(pressTitled(app::localized(c.rate ? "ReviewPrompt_Rate" : "ReviewPrompt_NotNow")));
+            EXPECT_FALSE(frontAlert());
+        }
+        run(10);
+        EXPECT_EQ(opener_->opened(), c.rate ? std::vector<std::string>{common::kReviewAddress} : std::vector<std::string>{});
+        // The prompt is no question: no answer of it is stored or counted.
+        EXPECT_EQ(SettingFile::getReviewReqStatus(), ReviewReqStatusNone);
+        EXPECT_EQ(events_.back(), "User_Preview_Disp");
+        browser_->actBtnBack();
+        run(1);
+    }
 }
 
 }  // namespace
