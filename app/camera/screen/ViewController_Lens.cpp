@@ -82,11 +82,11 @@ double zoomSliderHomeY(const ControlsState& c) {
 
 }  // namespace
 
-// The automatic style is not used on the 15 Pro models on systems 17.0 up to below 17.4. Only
-// this run follows the rule: the person's stored choice stays as it is for later systems.
+// The automatic style is not used on the 15 Pro models on systems 17.0 up to below 17.4: the
+// fixed style is stored, so the settings screen shows it and it stays after a system update.
 void ViewController::subKariIPhone15Pro() {
     const auto [major, minor] = majorMinor(services_.deviceProfile.systemVersion);
-    if (forcesFixedLensStyle(capture.b_iPhone15ProFlg, major, minor)) lens.b_LensAutoFlg = false;
+    if (forcesFixedLensStyle(capture.b_iPhone15ProFlg, major, minor)) SettingFile::setLensSelectAuto(false);
 }
 
 // The back camera's lens set, found once when the pipeline is built.

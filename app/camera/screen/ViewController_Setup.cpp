@@ -50,6 +50,7 @@ void ViewController::viewDidLoad() {
     SettingFile::setAppStartCnt(SettingFile::getAppStartCnt() + 1);
     SettingFile::setZoomQuality(true);
     SettingFile::setLensSelect(2);
+    subKariIPhone15Pro();
     SettingFile::set3DMenuProc(MenuProcNone);
 
     SettingMigrationFileSteps fileSteps;
@@ -58,7 +59,6 @@ void ViewController::viewDidLoad() {
     subVersionCheck(app::localized("Gengo_Check"), fileSteps);
 
     lens.b_LensAutoFlg = SettingFile::getLensSelectAuto();
-    subKariIPhone15Pro();
     view()->setBackgroundColor(ui::Color::black());
     sub3DTouchInit();
     subRemoteConfigInit();

@@ -198,13 +198,20 @@ TEST_F(LensTest, FrontCameraHasNoLensRow) {
     }
 }
 
-TEST_F(LensTest, StoredStyleSurvivesAStartThatForcesTheFixedStyle) {
-    // The 15 Pro on 17.3 runs in the fixed style, but the person's choice is kept for later.
-    launchStyled("notched-phone-pro", true);
-    EXPECT_FALSE(vc->lens.b_LensAutoFlg);
-    EXPECT_TRUE(SettingFile::getLensSelectAuto());
-    EXPECT_TRUE(buttonShown(1));
-    EXPECT_FALSE(vc->lens.uiButtonLens[3]);
+TEST_F(LensTest, StartOnThe15ProBelow17_4StoresTheFixedStyle) {
+    // The 15 Pro on 17.3 runs in the fixed style and keeps it stored; another model keeps the
+    // automatic style it had.
+    for (const bool pro : {true, false}) {
+        SCOPED_TRACE(pro ? "15 Pro on 17.3" : "other model");
+        launchStyled(pro ? "notched-phone-pro" : "notched-phone", true);
+        EXPECT_EQ(vc->lens.b_LensAutoFlg, !pro);
+        EXPECT_EQ(buttonShown(1), true);
+        EXPECT_EQ(vc->lens.uiButtonLens[3] != nullptr, !pro);
+        vc.reset();
+        window.reset();
+        reopenStore();
+        EXPECT_EQ(SettingFile::getLensSelectAuto(), !pro);
+    }
 }
 
 TEST_F(LensTest, BackgroundInTheFixedStyleKeepsTheWideLensWithoutStartingCapture) {
