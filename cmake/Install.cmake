@@ -1,6 +1,6 @@
 # cmake --install: the three programs, the built resources (pictures, sounds, string tables,
-# profiles), the icons, and the desktop entry that registers the "tarvocamerahd" URL scheme and the
-# quick actions. The default prefix is the user's ~/.local.
+# profiles), the icons, and a desktop entry for each program; the application's registers the
+# "tarvocamerahd" URL scheme and the quick actions. The default prefix is the user's ~/.local.
 if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
 endif()
@@ -10,7 +10,7 @@ install(TARGETS TarvoCameraHD TarvoCamHDW LockglanceExtension RUNTIME DESTINATIO
 install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION share/TarvoCameraHD/resources
         PATTERN ".*stamp" EXCLUDE PATTERN "icons" EXCLUDE)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/icons/ DESTINATION share/icons)
-# Written at install time: the entry names the programs by their installed path.
+# Written at install time: the entries name the programs by their installed path.
 install(CODE "set(TARVO_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
 set(TARVO_BINARY_DIR \"${CMAKE_BINARY_DIR}\")
 include(\"${CMAKE_SOURCE_DIR}/cmake/InstallDesktop.cmake\")")

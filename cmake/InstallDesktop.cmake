@@ -1,4 +1,4 @@
-# Runs inside cmake --install (after the programs and resources): writes the desktop entry for
+# Runs inside cmake --install (after the programs and resources): writes the desktop entries for
 # this prefix, registers the URL scheme with the desktop database where its tools exist, and keeps
 # the list of installed files for the uninstall.
 
@@ -33,20 +33,21 @@ function(tarvo_po_text OUT PO KEY)
   message(FATAL_ERROR "${PO}: no entry for ${KEY}")
 endfunction()
 
-set(program "${CMAKE_INSTALL_PREFIX}/bin/TarvoCameraHD")
-set(TARVO_EXEC_PATH "${program}")
-tarvo_exec_argument(TARVO_EXEC "${program}")
 foreach(key 3DMenu_Photo 3DMenu_Video 3DMenu_Selfie)
   foreach(lang en ja)
     tarvo_po_text(TITLE_${key}_${lang} "${TARVO_SOURCE_DIR}/resources/strings/${lang}.po" ${key})
   endforeach()
 endforeach()
-# One folder per destination: installs of one build into two prefixes at once must not write
-# each other's entry.
+# One entry for each program, each naming its program by the installed path. One folder per
+# destination: installs of one build into two prefixes at once must not write each other's entry.
 string(MD5 destination "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-set(entry "${TARVO_BINARY_DIR}/desktop/${destination}/TarvoCameraHD.desktop")
-configure_file("${TARVO_SOURCE_DIR}/desktop/TarvoCameraHD.desktop.in" "${entry}" @ONLY)
-file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+foreach(name TarvoCameraHD TarvoCamHDW LockglanceExtension)
+  set(TARVO_EXEC_PATH "${CMAKE_INSTALL_PREFIX}/bin/${name}")
+  tarvo_exec_argument(TARVO_EXEC "${TARVO_EXEC_PATH}")
+  set(entry "${TARVO_BINARY_DIR}/desktop/${destination}/${name}.desktop")
+  configure_file("${TARVO_SOURCE_DIR}/desktop/${name}.desktop.in" "${entry}" @ONLY)
+  file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
+endforeach()
 
 set(applications "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications")
 find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)

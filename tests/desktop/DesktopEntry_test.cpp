@@ -3,68 +3,37 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/shared/Localization.h"
 #include "platform/ui/renderer.h"
-#include "tests/support/env_scope.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "tests/desktop/InstallFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using install_test::readEntry;
+using install_test::readFile;
 
-// group -> key -> value of a desktop entry.
-std::map<std::string, std::map<std::string, std::string>> readEntry(const fs::path& file) {
-    std::map<std::string, std::map<std::string, std::string>> groups;
-    std::ifstream in(file);
-    std::string line, group;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (line.front() == '[' && line.back() == ']') {
-            group = line.substr(1, line.size() - 2);
-        } else if (auto eq = line.find('='); eq != std::string::npos) {
-            groups[group][line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    return groups;
-}
-
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// An install into a prefix with a space in its name, the user's folders redirected below the
-// same temporary folder so that no real desktop settings are touched.
-class InstallTest : public ::testing::Test {
+// An install into a prefix with a space in its name.
+class InstallTest : public install_test::InstallFixture {
 protected:
-    InstallTest()
-        : prefix_(dir_.path() / "my prefix"), home_("HOME", (dir_.path() / "home").string()),
-          config_("XDG_CONFIG_HOME", (dir_.path() / "config").string()),
-          data_("XDG_DATA_HOME", (dir_.path() / "data").string()) {
-        fs::create_directories(dir_.path() / "config");
-    }
+    InstallTest() : prefix_(dir_.path() / "my prefix") {}
 
     // The install's errors reach the test's output.
-    int install() { return test_support::runProgramCapture({"cmake", "--install", TARVO_BINARY_DIR, "--prefix", prefix_.string()}).exitCode; }
-    int uninstall() {
-        return test_support::runProgramCapture(
-                   {"cmake", "-DPREFIX=" + prefix_.string(), "-P", std::string(TARVO_SOURCE_DIR) + "/cmake/Uninstall.cmake"}, true)
-            .exitCode;
+    int install() {
+        const auto r = InstallFixture::install(prefix_);
+        if (r.exitCode != 0) ADD_FAILURE() << r.out;
+        return r.exitCode;
     }
-    fs::path entryFile() const { return prefix_ / "share" / "applications" / "TarvoCameraHD.desktop"; }
+    int uninstall() { return InstallFixture::uninstall(prefix_); }
+    fs::path entryFile(const std::string& program = "TarvoCameraHD") const {
+        return prefix_ / "share" / "applications" / (program + ".desktop");
+    }
 
-    TempDir dir_;
     fs::path prefix_;
-    EnvScope home_, config_, data_;
 };
 
 TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeAndTheThreeQuickActions) {
@@ -82,7 +51,8 @@ TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeAndTheThreeQuickActions)
     EXPECT_EQ(main["Actions"], "photo;video;selfie;") << "the quick actions' order";
 
     // Titles as the installed catalogues have them.
-    ASSERT_TRUE(app::setLanguage("ja", prefix_ / "share" / "TarvoCameraHD" / "resources"));
+    const fs::path resources = prefix_ / "share" / "TarvoCameraHD" / "resources";
+    ASSERT_TRUE(app::setLanguage("ja", resources));
     struct Action {
         const char* id;
         const char* item;
@@ -98,11 +68,39 @@ TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeAndTheThreeQuickActions)
         EXPECT_EQ(group["Name[ja]"], app::localized(a.titleKey));
         EXPECT_NE(group["Name[ja]"], a.english);
     }
-    app::setLanguage("en", prefix_ / "share" / "TarvoCameraHD" / "resources");
+    app::setLanguage("en", resources);
 
     // The scheme's default handler, in the (redirected) user's list.
-    EXPECT_NE(readFile(dir_.path() / "config" / "mimeapps.list").find("x-scheme-handler/tarvocamerahd=TarvoCameraHD.desktop"),
-              std::string::npos);
+    EXPECT_TRUE(schemeDefaultSet());
+}
+
+// The launchers have entries of their own: valid, each with its own icon at every size, starting
+// the installed program with no arguments, neither claiming the scheme.
+TEST_F(InstallTest, EachLauncherHasAValidEntryWithItsOwnIcon) {
+    ASSERT_EQ(install(), 0);
+    for (const char* program : {"TarvoCamHDW", "LockglanceExtension"}) {
+        SCOPED_TRACE(program);
+        ASSERT_TRUE(fs::exists(entryFile(program)));
+        const auto validation = test_support::runProgramCapture({"desktop-file-validate", entryFile(program).string()},
+                                                                test_support::ErrorOutput::Captured);
+        EXPECT_EQ(validation.exitCode, 0);
+        EXPECT_EQ(validation.out, "") << "no warnings or hints either";
+        auto entry = readEntry(entryFile(program))["Desktop Entry"];
+        const fs::path installed = prefix_ / "bin" / program;
+        EXPECT_EQ(entry["Exec"], "\"" + installed.string() + "\"");
+        EXPECT_EQ(entry["TryExec"], installed.string());
+        EXPECT_EQ(entry["Icon"], program);
+        EXPECT_EQ(entry["StartupWMClass"], program) << "the window's class is the program's name";
+        EXPECT_EQ(entry.count("MimeType"), 0u);
+        EXPECT_NE(entry["Name"], readEntry(entryFile())["Desktop Entry"]["Name"]) << "told apart from the application in a menu";
+        for (int size : {16, 32, 48, 64, 128, 256}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            const media::Image icon = ui::readPng((prefix_ / "share/icons/hicolor" / folder / "apps" / (std::string(program) + ".png")).string());
+            EXPECT_EQ(icon.width(), size) << folder;
+        }
+    }
+    // The strip is a small utility window, not a second camera application.
+    EXPECT_EQ(readEntry(entryFile("TarvoCamHDW"))["Desktop Entry"]["Categories"], "Utility;");
 }
 
 TEST_F(InstallTest, InstalledProgramsFindTheirResourcesAndIconsComeAtTheUsualSizes) {

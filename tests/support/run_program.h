@@ -92,16 +92,20 @@ inline int runProgramTo(const std::vector<std::string>& args, const std::filesys
     return detail::waitForExit(pid);
 }
 
-// The exit code and what the program wrote to its standard output; its error output is thrown
-// away when `quiet`.
-inline RunResult runProgramCapture(const std::vector<std::string>& args, bool quiet = false) {
+// Where a captured program's error output goes.
+enum class ErrorOutput { Shown, Discarded, Captured };
+
+// The exit code and what the program wrote to its standard output, with its error output shown,
+// thrown away or taken into `out` as well.
+inline RunResult runProgramCapture(const std::vector<std::string>& args, ErrorOutput errors) {
     RunResult result;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return result;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors == ErrorOutput::Discarded) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (errors == ErrorOutput::Captured) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     const pid_t pid = detail::spawn(args, &actions);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -113,6 +117,11 @@ inline RunResult runProgramCapture(const std::vector<std::string>& args, bool qu
     ::close(fds[0]);
     result.exitCode = detail::waitForExit(pid);
     return result;
+}
+
+// The same; the error output is thrown away when `quiet`.
+inline RunResult runProgramCapture(const std::vector<std::string>& args, bool quiet = false) {
+    return runProgramCapture(args, quiet ? ErrorOutput::Discarded : ErrorOutput::Shown);
 }
 
 }  // namespace test_support

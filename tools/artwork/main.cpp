@@ -1,6 +1,6 @@
 // Draws the application's pictures and makes its sounds into a resource folder:
 //   tarvo_artwork <resource-dir>   ->  <resource-dir>/images/*.png, <resource-dir>/sounds/*.caf,
-//                                      <resource-dir>/icons/hicolor/<N>x<N>/apps/TarvoCameraHD.png
+//                                      <resource-dir>/icons/hicolor/<N>x<N>/apps/<program>.png
 #include "tools/artwork/pictures.h"
 #include "tools/artwork/sounds.h"
 
@@ -42,15 +42,23 @@ int main(int argc, char** argv) {
         }
     }
     // The desktop's icon theme wants whole pixel sizes; the canvas draws two pixels a point.
+    const struct {
+        const char* program;
+        void (*draw)(const artwork::Canvas&);
+    } icons[] = {{"TarvoCameraHD", artwork::applicationIcon},
+                 {"TarvoCamHDW", artwork::stripLauncherIcon},
+                 {"LockglanceExtension", artwork::roundLauncherIcon}};
     for (int pixels : {16, 24, 32, 48, 64, 128, 256, 512}) {
         const std::string size = std::to_string(pixels) + "x" + std::to_string(pixels);
         const std::filesystem::path folder = root / "icons" / "hicolor" / size / "apps";
         std::filesystem::create_directories(folder, ec);
-        artwork::Canvas canvas(pixels / artwork::kScale, pixels / artwork::kScale);
-        artwork::applicationIcon(canvas);
-        if (!canvas.writePng(folder / "TarvoCameraHD.png")) {
-            std::fprintf(stderr, "cannot write the %s icon\n", size.c_str());
-            ++failures;
+        for (const auto& icon : icons) {
+            artwork::Canvas canvas(pixels / artwork::kScale, pixels / artwork::kScale);
+            icon.draw(canvas);
+            if (!canvas.writePng(folder / (std::string(icon.program) + ".png"))) {
+                std::fprintf(stderr, "cannot write the %s %s icon\n", size.c_str(), icon.program);
+                ++failures;
+            }
         }
     }
     const struct {

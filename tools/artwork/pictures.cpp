@@ -373,6 +373,37 @@ void applicationIcon(const Canvas& c) {
     c.fillCircle(w * 0.7, w * 0.42, w * 0.035, kYellow);
 }
 
+// The strip launcher: a dark bar with a photo button and a video button side by side.
+void stripLauncherIcon(const Canvas& c) {
+    const double w = c.width();
+    cairo_t* cr = c.cr();
+    c.roundedRect(w * 0.04, w * 0.22, w * 0.92, w * 0.56, w * 0.12);
+    c.setColor({0.11, 0.11, 0.12});
+    cairo_fill(cr);
+    const double line = std::max(w * 0.04, 0.5);
+    for (double x : {w * 0.1, w * 0.52}) {
+        c.roundedRect(x, w * 0.3, w * 0.38, w * 0.4, w * 0.07);
+        c.setColor({0.26, 0.26, 0.28});
+        cairo_fill(cr);
+    }
+    cameraBody(c, w * 0.29, w * 0.51, w * 0.24, w * 0.16, kWhite, line);
+    c.roundedRect(w * 0.6, w * 0.43, w * 0.15, w * 0.14, w * 0.02);
+    cairo_move_to(cr, w * 0.75, w * 0.48);
+    cairo_line_to(cr, w * 0.83, w * 0.44);
+    cairo_line_to(cr, w * 0.83, w * 0.56);
+    cairo_line_to(cr, w * 0.75, w * 0.52);
+    c.setColor(kWhite);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
+// The round launcher: its lock-screen picture, filling the canvas.
+void roundLauncherIcon(const Canvas& c) {
+    const double w = c.width();
+    c.fillCircle(w / 2, w / 2, w * 0.46, withAlpha(kBlack, 0.85));
+    cameraBody(c, w / 2, w * 0.53, w * 0.5, w * 0.33, kWhite, std::max(w * 0.04, 0.5));
+}
+
 namespace {
 
 // The guide picture: a phone's lock screen with the round widget under the clock.

@@ -19,5 +19,8 @@ std::vector<Picture> allPictures();
 
 // The application's icon for the desktop, drawn to fill the canvas.
 void applicationIcon(const Canvas& c);
+// The two launchers' icons, the same way.
+void stripLauncherIcon(const Canvas& c);
+void roundLauncherIcon(const Canvas& c);
 
 }  // namespace artwork
