@@ -30,9 +30,7 @@ core::Point ViewController::subFocusPointOfInterest(core::Point p) const {
 void ViewController::subSetFocus(core::Point p) {
     const auto& device = capture.captureDevice;
     if (!device || !device->lockForConfiguration()) return;
-    // A lens position the manual panel holds wins over automatic focus and taps.
-    if (!manual.b_ManualAfFlg && device->isFocusPointOfInterestSupported() &&
-        device->isFocusModeSupported(capture::FocusMode::AutoFocus)) {
+    if (device->isFocusPointOfInterestSupported() && device->isFocusModeSupported(capture::FocusMode::AutoFocus)) {
         device->setFocusPointOfInterest(subFocusPointOfInterest(p));
         device->setFocusMode(capture::FocusMode::AutoFocus);
         observeAdjustingFocus();
@@ -45,6 +43,7 @@ void ViewController::subSetFocus(core::Point p) {
 void ViewController::subAutoFocus() {
     const auto& device = capture.captureDevice;
     if (!device || !device->lockForConfiguration()) return;
+    // A lens position the manual panel holds wins over automatic focus.
     if (!manual.b_ManualAfFlg && device->isFocusPointOfInterestSupported() &&
         device->isFocusModeSupported(capture::FocusMode::ContinuousAutoFocus)) {
         device->setFocusPointOfInterest(core::Point{0.5, 0.5});
@@ -62,6 +61,12 @@ void ViewController::subReturnCameraDisplay() {
 
 void ViewController::subInitAutoFocus() {
     focus.b_InitAutoFocusFlg = true;
+    // A return to automatic focus that the user did not ask for (a reconfiguration, a recording,
+    // the phone moved) leaves the lens where the manual panel or a tap under it holds it.
+    if (manual.b_ManualAfFlg) {
+        subFocusViewDisp(false, core::Point{0, 0}, false);
+        return;
+    }
     const core::Rect f = preview.uiMovieView ? preview.uiMovieView->frame() : core::Rect{};
     subSetFocus(core::Point{f.width() / 2, f.height() / 2});
 }
@@ -75,8 +80,6 @@ bool ViewController::subTapOkAreaCheck(core::Point p) const {
 void ViewController::tapFocusTap(ui::GestureRecognizer& recognizer) {
     const auto& device = capture.captureDevice;
     if (!device || !device->isFocusModeSupported(capture::FocusMode::AutoFocus)) return;
-    // The manual panel's lens lock stays until the panel releases it.
-    if (manual.b_ManualAfFlg) return;
     const core::Point p = recognizer.locationInView(preview.uiMovieView.get());
     if (subTapOkAreaCheck(p)) subFocusModeLocked(p, video.b_RecFlg);
 }

@@ -220,17 +220,38 @@ TEST_F(ManualPanelScenario, ClosingReleasesAllButKeepsATapLock) {
     EXPECT_EQ(picture(m().uiButtonManual), skin().skinImgIconManualOff);
 }
 
-TEST_F(ManualPanelScenario, ALensLockedByThePanelIsNotOverriddenByATap) {
+TEST_F(ManualPanelScenario, ATapWithThePanelsLensLockedFocusesThereAndThePanelKeepsItsLock) {
     open();
     vc().actBtnManualAf();
     slide(m().uiSliderManualAf, 0.1, &ViewController::actSliderManualAf);
+    ASSERT_EQ(device()->focusMode(), capture::FocusMode::Locked);
     const core::Rect f = vc().preview.videoPreviewLayer->frame();
-    h.window_->tap(vc().preview.uiMovieView->convertPointTo(f.center(), nullptr));
+    const core::Point p{f.minX() + f.width() * 0.25, f.minY() + f.height() * 0.7};
+    h.window_->tap(vc().preview.uiMovieView->convertPointTo(p, nullptr));
+    h.run(0.01);
+    // The tap locks the focus at its point, as it does without the panel.
+    EXPECT_FALSE(vc().focus.b_AutoFocusModeFlg);
+    EXPECT_EQ(device()->focusMode(), capture::FocusMode::AutoFocus);
+    const core::Point expected = vc().preview.videoPreviewLayer->captureDevicePointOfInterestForPoint(
+        core::Point{p.x - f.minX(), p.y - f.minY()});
+    EXPECT_NEAR(device()->focusPointOfInterest().x, expected.x, 1e-9);
+    EXPECT_NEAR(device()->focusPointOfInterest().y, expected.y, 1e-9);
+    EXPECT_EQ(vc().focus.uiFocusView->center(), p);
+    EXPECT_EQ(vc().focus.uiFocusMark->backgroundImage().name(), "MoxeltaFocusLock02.png");
     h.run(1.0);
-    EXPECT_TRUE(vc().focus.b_AutoFocusModeFlg);
-    EXPECT_EQ(device()->focusMode(), capture::FocusMode::Locked);
-    EXPECT_NEAR(device()->lensPosition(), 0.1f, 1e-6);
+    EXPECT_EQ(device()->adjustingFocus().observerCount(), 0u);
+    EXPECT_NE(device()->focusMode(), capture::FocusMode::ContinuousAutoFocus);
+    // The panel's section stays locked until its own button releases it.
     EXPECT_TRUE(m().b_ManualAfFlg);
+    EXPECT_EQ(picture(m().uiButtonManualLock), skin().skinImgIconManualLockOn);
+    // A return to automatic focus the user did not ask for leaves the held lens alone.
+    vc().subReturnCameraDisplay();
+    h.run(1.0);
+    EXPECT_NE(device()->focusMode(), capture::FocusMode::ContinuousAutoFocus);
+    EXPECT_NEAR(device()->focusPointOfInterest().x, expected.x, 1e-9);
+    vc().actBtnManualLock();
+    EXPECT_FALSE(m().b_ManualAfFlg);
+    EXPECT_EQ(device()->focusMode(), capture::FocusMode::ContinuousAutoFocus);
 }
 
 TEST_F(ManualPanelScenario, ARefusedDeviceLockShowsTheSectionUnlocked) {
