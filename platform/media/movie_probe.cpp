@@ -1,6 +1,10 @@
 #include "platform/media/movie_probe.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/media/movie_fragment_cut.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -23,11 +27,26 @@ double movieSeconds(const std::string& path) {
 std::string movieFragmentsPath(const std::string& path) { return path + ".fragments"; }
 
 double salvageMovie(const std::string& path) {
-    if (const double seconds = movieSeconds(path); seconds > 0) return seconds;
     const std::string fragments = movieFragmentsPath(path);
-    const double seconds = movieSeconds(fragments);
+    if (const double seconds = movieSeconds(path); seconds > 0) {
+        // Finished, but killed before its fragments were removed.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(fragments, ec)) std::filesystem::remove(fragments, ec);
+        return seconds;
+    }
+    double seconds = movieSeconds(fragments);
+    // A last fragment cut off by the write that failed (or the kill) can keep the whole file from
+    // opening; without it the rest does.
+    if (seconds <= 0 && cutToWholeFragments(fragments)) seconds = movieSeconds(fragments);
     if (seconds <= 0 || std::rename(fragments.c_str(), path.c_str()) != 0) return 0;
     return seconds;
+}
+
+void removeUnplayableMovie(const std::string& path) {
+    for (const std::string& file : {path, movieFragmentsPath(path)}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    }
 }
 
 }  // namespace media

@@ -17,4 +17,8 @@ std::string movieFragmentsPath(const std::string& path);
 // movie's place. Returns the seconds the movie at `path` holds afterwards.
 double salvageMovie(const std::string& path);
 
+// Removes the movie at `path` and its fragments file (regular files only): for a recording
+// nothing of which can be played.
+void removeUnplayableMovie(const std::string& path);
+
 }  // namespace media

@@ -208,7 +208,11 @@ public:
     std::string subRecTempFile() const;
     // tmp/output_Moxelta.mov, where earlier versions recorded.
     std::string subRecTempFile_Old() const;
+    // Deletes the temporary movie and its fragments file.
     void subVideoTempFileDelete();
+    // Before a recording: a movie left there that plays was never saved, and is moved beside for
+    // the recovery to offer; only what holds nothing playable is deleted.
+    void subVideoTempFileSetAside();
     int subOrientationGetVideoOrient() const;
     void subVideoRecodeTimeStart();
     void subVideoRecodeTimeCount();

@@ -28,15 +28,25 @@ bool photoFileBusy(const ViewController& vc) {
 // A recording or its save owns the current movie file.
 bool movieFileBusy(const ViewController& vc) { return vc.video.b_RecNowProc; }
 
+// A recording that never finished (the process was killed, or a write failed) becomes what its
+// fragments hold up to the last whole one; one cut off before its first fragment holds nothing
+// and its files go.
+bool settleUnfinishedMovie(const ViewController& vc) {
+    const std::string movie = vc.subRecTempFile();
+    if (!common::subFileCheck(movie) && !common::subFileCheck(media::movieFragmentsPath(movie))) return false;
+    if (media::salvageMovie(movie) > 0) return true;
+    media::removeUnplayableMovie(movie);
+    return false;
+}
+
 RecoveryFacts recoveryFacts(const ViewController& vc) {
     RecoveryFacts f;
     f.photoFile = common::subFileCheck(common::subPhotoTempFile());
     f.photoSaving = photoFileBusy(vc);
-    f.movieFile = common::subFileCheck(vc.subRecTempFile());
     f.videoCreateEnd = SettingFile::getVideoCreateEnd();
     f.movieSaving = movieFileBusy(vc) || vc.library.movieRecoverySaving;
-    // A recording that never finished (the process was killed) is kept from its fragments.
-    if (f.movieFile && !f.videoCreateEnd && !f.movieSaving) f.movieReadable = media::salvageMovie(vc.subRecTempFile()) > 0;
+    if (!f.videoCreateEnd && !f.movieSaving) f.movieReadable = settleUnfinishedMovie(vc);
+    f.movieFile = common::subFileCheck(vc.subRecTempFile());
     f.keptMovie = !keptMovies(vc.subRecTempFile()).empty();
     f.keptMovieSaving = vc.library.movieRecoverySaving;
     f.moviePromptOpen = vc.library.moviePromptOpen;

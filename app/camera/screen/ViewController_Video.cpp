@@ -8,11 +8,13 @@
 #include "app/camera/rules/NextFileName.h"
 #include "app/camera/rules/RecTimeLabel.h"
 #include "app/camera/rules/RecordingOrientation.h"
+#include "app/camera/rules/RecoveryFiles.h"
 #include "app/camera/screen/ViewController.h"
 #include "app/shared/Localization.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
 #include "platform/capture/session.h"
+#include "platform/media/movie_probe.h"
 #include "platform/photos/library.h"
 #include "platform/system/sandbox.h"
 #include "platform/ui/alert.h"
@@ -127,7 +129,7 @@ void ViewController::subNewVideoRecStart() {
     video.i_VideoSaveError = VideoSaveStarted;
     video.storageStop = false;
     subGetPHAssetNew(true);
-    subVideoTempFileDelete();
+    subVideoTempFileSetAside();
     SettingFile::setVideoCreateEnd(false);
     subVideoRecodeTimeStart();
 
@@ -177,7 +179,19 @@ std::string ViewController::subRecTempFile_Old() const {
     return (sys::currentSandbox().tmp / "output_Moxelta.mov").string();
 }
 
-void ViewController::subVideoTempFileDelete() { common::filePathDelete(subRecTempFile()); }
+void ViewController::subVideoTempFileDelete() {
+    common::filePathDelete(subRecTempFile());
+    common::filePathDelete(media::movieFragmentsPath(subRecTempFile()));
+}
+
+void ViewController::subVideoTempFileSetAside() {
+    const std::string movie = subRecTempFile();
+    if (media::salvageMovie(movie) > 0) {
+        common::filePathMove(movie, freeKeptMoviePath(movie));
+        return;
+    }
+    subVideoTempFileDelete();
+}
 
 int ViewController::subOrientationGetVideoOrient() const {
     return static_cast<int>(recordingOrientationFor(rotation.orientationNow));

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "platform/media/movie_probe.h"
 #include "platform/media/movie_writer.h"
@@ -96,6 +98,61 @@ TEST_F(MovieFragments, ARecordingKilledAfterSevenSecondsPlaysForAtLeastFive) {
     ASSERT_FALSE(audio.is_null());
     EXPECT_EQ(video.value("codec_name", ""), "h264");
     EXPECT_GE(movie_test::seconds(info["format"], "duration"), 5.0) << info.dump();
+}
+
+// Where the last fragment's `moof` box begins, and its size; found by its type's bytes.
+std::pair<std::size_t, std::size_t> lastFragmentBox(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t type = bytes.rfind("moof");
+    if (type == std::string::npos || type < 4) return {0, 0};
+    const auto* size = reinterpret_cast<const unsigned char*>(bytes.data() + type - 4);
+    return {type - 4, (std::size_t{size[0]} << 24) | (size[1] << 16) | (size[2] << 8) | size[3]};
+}
+
+// A disk that fills (or a kill) in the middle of a fragment's writes leaves its last box shorter
+// than its header says: the fragments before it still make the movie.
+TEST_F(MovieFragments, AFragmentCutOffInItsWritesIsLeftOutAndTheRestPlays) {
+    const std::string killed = (dir_ / "killed.mov").string();
+    const int status = inChild([&] {
+        media::MovieWriter writer(small());
+        writer.start(killed, {});
+        feed(writer, 9.2);
+        raise(SIGKILL);
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string whole = media::movieFragmentsPath(killed);
+    // The fragments before the last hold all but its 2 s.
+    const double kept = media::movieSeconds(whole) - 2.1;
+    ASSERT_GT(kept, 1.9);
+    const auto [moof, moofSize] = lastFragmentBox(whole);
+    ASSERT_GT(moof, 0u);
+    ASSERT_GT(moofSize, 8u);
+    const struct {
+        const char* name;
+        std::size_t length;
+    } cuts[] = {
+        {"in the moof's header", moof + 3},
+        {"in the moof", moof + moofSize / 2},
+        {"after the moof", moof + moofSize},
+        {"in the mdat's header", moof + moofSize + 5},
+        {"in the mdat", static_cast<std::size_t>(fs::file_size(whole)) - 1000},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.name);
+        const std::string file = (dir_ / "cut.mov").string();
+        fs::remove(file);
+        fs::copy_file(whole, media::movieFragmentsPath(file), fs::copy_options::overwrite_existing);
+        fs::resize_file(media::movieFragmentsPath(file), cut.length);
+        // A movie file without its index, as the recording leaves it.
+        std::ofstream(file) << "no index";
+        EXPECT_GE(media::salvageMovie(file), kept);
+        EXPECT_FALSE(fs::exists(media::movieFragmentsPath(file)));
+        const auto info = movie_test::probe(file);
+        ASSERT_FALSE(info.is_null()) << "ffprobe cannot read the salvaged movie";
+        EXPECT_EQ(movie_test::stream(info, "video").value("codec_name", ""), "h264");
+        EXPECT_GE(movie_test::seconds(info["format"], "duration"), kept) << info.dump();
+    }
 }
 
 TEST_F(MovieFragments, AWriteThatFailsEndsTheMovieWithWhatWasWrittenPlayable) {

@@ -93,6 +93,9 @@ TEST_F(KilledSaveTest, MovieKilledWhileRecordingIsNotOfferedAndTheNextRecordingR
     h.showScreen();
     EXPECT_EQ(h.frontAlert(), nullptr);
     EXPECT_TRUE(h.vc_->subNewVideoRecovery());
+    // Nothing in them could be saved: the start removed them.
+    EXPECT_FALSE(fs::exists(h.tempMovie()));
+    EXPECT_FALSE(fs::exists(media::movieFragmentsPath(h.tempMovie().string())));
 }
 
 TEST_F(KilledSaveTest, RecordingKilledAfterSevenToTenSecondsIsOfferedAndSavedAsAPlayableMovie) {

@@ -79,14 +79,27 @@ TEST_F(RecoveryScreenTest, MovieBeforePhotoAndThePhotoAtTheNextActivation) {
     EXPECT_EQ(frontMessage(), app::localized("PhotoRecovery_Msg"));
 }
 
-TEST_F(RecoveryScreenTest, UnfinishedMovieThatDoesNotPlayIsNotOffered) {
+TEST_F(RecoveryScreenTest, UnfinishedMovieThatDoesNotPlayIsNotOfferedAndIsRemoved) {
     leaveMovie(false);
     // Cut off before its first whole fragment: nothing in it plays.
     fs::resize_file(tempMovie(), 64);
     showScreen();
     EXPECT_EQ(frontAlert(), nullptr);
     EXPECT_TRUE(vc_->subNewVideoRecovery());
-    EXPECT_TRUE(fs::exists(tempMovie()));
+    EXPECT_FALSE(fs::exists(tempMovie()));
+}
+
+// The new recording needs the temporary path: a movie there that plays was never saved and
+// goes beside it, to be offered once the recording is over.
+TEST_F(RecoveryScreenTest, AMovieThatPlaysIsKeptBesideWhenARecordingStartsOverIt) {
+    showScreen();
+    leaveMovie(false);
+    const std::uintmax_t size = fs::file_size(tempMovie());
+    vc_->subNewVideoRecStart();
+    const auto kept = keptMovies(tempMovie().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fs::file_size(kept[0]), size);
+    EXPECT_GT(media::movieSeconds(kept[0]), 0.0);
 }
 
 TEST_F(RecoveryScreenTest, UnfinishedMovieThatPlaysIsOffered) {
