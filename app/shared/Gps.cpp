@@ -5,7 +5,9 @@
 Gps::Gps(const sensors::LocationSystem& system) : system_(system), clmanager(system) {
     sensors::LocationDelegate delegate;
     delegate.didChangeAuthorization = [this] { locationManagerDidChangeAuthorization(); };
-    delegate.didUpdateLocations = [this](const std::vector<sensors::Location>& l) { locationManagerDidUpdateLocations(l); };
+    delegate.didUpdateLocations = [this](const std::vector<sensors::Location>& l) {
+        return locationManagerDidUpdateLocations(l);
+    };
     delegate.didFailWithError = [this](const sensors::LocationError& e) { locationManagerDidFailWithError(e); };
     clmanager.setDelegate(std::move(delegate));
 }
@@ -39,16 +41,17 @@ void Gps::locationManagerDidChangeAuthorization() {
     GpsIdo_.clear();
 }
 
-void Gps::locationManagerDidUpdateLocations(const std::vector<sensors::Location>& locations) {
-    if (!b_LocationEnableFlg_ || !b_LocationStartFlg_ || locations.empty()) return;
+bool Gps::locationManagerDidUpdateLocations(const std::vector<sensors::Location>& locations) {
+    if (!b_LocationEnableFlg_ || !b_LocationStartFlg_ || locations.empty()) return false;
     const sensors::Location& fix = locations.back();
     const std::chrono::duration<double> age = system_.loop().clock().wallNow() - fix.timestamp;
-    if (age.count() > kFreshSeconds) return;
+    if (age.count() > kFreshSeconds) return false;
     GpsLocationIdo_ = static_cast<float>(fix.latitude);
     GpsLocationKeido_ = static_cast<float>(fix.longitude);
     GpsLocationKoudo_ = static_cast<float>(fix.altitude);
     GpsTimestamp_ = fix.timestamp;
     GpsIdo_ = latitudeText(GpsLocationIdo_);
+    return true;
 }
 
 void Gps::locationManagerDidFailWithError(const sensors::LocationError& /*error*/) { GpsIdo_.clear(); }

@@ -35,9 +35,10 @@ public:
     bool b_LocationEnableFlg() const { return b_LocationEnableFlg_; }
     bool b_LocationStartFlg() const { return b_LocationStartFlg_; }
 
-    // The manager's reports (also callable directly, as the manager would).
+    // The manager's reports (also callable directly, as the manager would). A batch answers
+    // whether its fix was taken.
     void locationManagerDidChangeAuthorization();
-    void locationManagerDidUpdateLocations(const std::vector<sensors::Location>& locations);
+    bool locationManagerDidUpdateLocations(const std::vector<sensors::Location>& locations);
     void locationManagerDidFailWithError(const sensors::LocationError& error);
 
     // The latitude as the saved text shows it: single precision, up to 7 significant digits.

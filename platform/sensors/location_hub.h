@@ -63,7 +63,8 @@ struct ManagerState : std::enable_shared_from_this<ManagerState> {
     bool updating = false;
     double desiredAccuracy = kLocationAccuracyBest;
     double distanceFilter = kDistanceFilterNone;
-    std::optional<Location> lastDelivered;
+    // The last fix the delegate used: what the distance filter measures from.
+    std::optional<Location> lastUsed;
 
     // Each posts its report to the loop; a report whose manager is gone is dropped.
     void postAuthorizationChange();

@@ -33,12 +33,16 @@ void ManagerState::offer(const Location& fix) {
     // Permission and running state are checked at delivery: a stop or a withdrawal between the
     // post and now wins.
     if (!updating || !isAuthorized(hub->status)) return;
-    if (distanceFilter > 0.0 && lastDelivered &&
-        distanceMetres(lastDelivered->latitude, lastDelivered->longitude, fix.latitude, fix.longitude) < distanceFilter) {
+    if (distanceFilter > 0.0 && lastUsed &&
+        distanceMetres(lastUsed->latitude, lastUsed->longitude, fix.latitude, fix.longitude) < distanceFilter) {
         return;
     }
-    lastDelivered = fix;
-    if (delegate.didUpdateLocations) delegate.didUpdateLocations({fix});
+    const bool used = !delegate.didUpdateLocations || delegate.didUpdateLocations({fix});
+    if (!used) return;
+    const bool first = !lastUsed;
+    lastUsed = fix;
+    // The live provider filters by distance only once there is a fix to measure from.
+    if (first) hub->updateProvider();
 }
 
 }  // namespace detail
@@ -66,7 +70,7 @@ void LocationManager::requestWhenInUseAuthorization() { state_->hub->requestWhen
 void LocationManager::startUpdatingLocation() {
     if (state_->updating) return;
     state_->updating = true;
-    state_->lastDelivered.reset();
+    state_->lastUsed.reset();
     auto& hub = *state_->hub;
     const auto status = hub.status;
     if (status == AuthorizationStatus::Denied || status == AuthorizationStatus::Restricted) {

@@ -15,7 +15,9 @@ struct ManagerState;
 
 // What a location manager reports, always on the loop. Empty members are skipped.
 struct LocationDelegate {
-    std::function<void(const std::vector<Location>& locations)> didUpdateLocations;
+    // Returns whether the last location was used. One that was not (too old, say) is not what the
+    // distance filter measures from, so the next fix is delivered even at the same place.
+    std::function<bool(const std::vector<Location>& locations)> didUpdateLocations;
     std::function<void(const LocationError& error)> didFailWithError;
     // The permission changed; also reported once shortly after the manager is made.
     std::function<void()> didChangeAuthorization;
@@ -46,8 +48,8 @@ public:
     // Synthetic sources report their own accuracy; the value is kept for providers that honour it.
     void setDesiredAccuracy(double metres);
     double desiredAccuracy() const;
-    // A fix closer than this to the last delivered one is not delivered (kDistanceFilterNone:
-    // every fix is). The first fix after a start is always delivered.
+    // A fix closer than this to the last one used is not delivered (kDistanceFilterNone: every
+    // fix is). Until a fix is used after a start, every fix is delivered.
     void setDistanceFilter(double metres);
     double distanceFilter() const;
 

@@ -7,7 +7,8 @@
 namespace sensors {
 
 // What the location system wants from a live provider: the best accuracy and the smallest
-// distance filter any updating manager asked for (kLocationAccuracyBest, kDistanceFilterNone).
+// distance filter any updating manager asked for (kLocationAccuracyBest, kDistanceFilterNone); a
+// manager that has not used a fix since it started asks for every fix.
 struct ProviderRequest {
     double desiredAccuracy = kLocationAccuracyBest;
     double distanceFilter = kDistanceFilterNone;

@@ -100,7 +100,9 @@ void LocationHub::updateProvider() {
                 if (!wanted || mine < 0.0 || (theirs >= 0.0 && mine < theirs)) theirs = mine;
             };
             tighter(m->desiredAccuracy, request.desiredAccuracy);
-            tighter(m->distanceFilter, request.distanceFilter);
+            // Until a manager has used a fix it wants every one: a threshold of the provider's own
+            // would measure from a fix nobody used, and a machine standing still would get no other.
+            tighter(m->lastUsed ? m->distanceFilter : kDistanceFilterNone, request.distanceFilter);
             wanted = true;
         }
     }

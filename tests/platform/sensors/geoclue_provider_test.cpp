@@ -11,7 +11,7 @@
 #include "platform/core/run_loop.h"
 #include "platform/sensors/location_manager.h"
 #include "platform/sensors/location_system.h"
-#include "tests/platform/sensors/stand_in_service.h"
+#include "tests/platform/sensors/geoclue_stand_in.h"
 #include "tests/support/private_bus.h"
 
 namespace {
@@ -20,111 +20,8 @@ using sensors::AuthorizationStatus;
 using sensors::GeoClueProvider;
 using sensors::Location;
 using sensors::LocationErrorCode;
+using test_support::GeoClueStandIn;
 using test_support::runLoopUntil;
-
-constexpr const char* kIntrospection = R"xml(
-<node>
-  <interface name="org.freedesktop.GeoClue2.Manager">
-    <method name="GetClient"><arg name="client" type="o" direction="out"/></method>
-  </interface>
-  <interface name="org.freedesktop.GeoClue2.Client">
-    <method name="Start"/>
-    <method name="Stop"/>
-    <property name="DesktopId" type="s" access="readwrite"/>
-    <property name="RequestedAccuracyLevel" type="u" access="readwrite"/>
-    <property name="DistanceThreshold" type="u" access="readwrite"/>
-    <signal name="LocationUpdated"><arg name="old" type="o"/><arg name="new" type="o"/></signal>
-  </interface>
-  <interface name="org.freedesktop.GeoClue2.Location">
-    <property name="Latitude" type="d" access="read"/>
-    <property name="Longitude" type="d" access="read"/>
-    <property name="Accuracy" type="d" access="read"/>
-    <property name="Altitude" type="d" access="read"/>
-    <property name="Timestamp" type="(tt)" access="read"/>
-  </interface>
-</node>)xml";
-
-constexpr const char* kClientPath = "/org/freedesktop/GeoClue2/Client/1";
-
-// The location service as a test wants it: it hands out one client, keeps what the client was
-// set to, and publishes the fixes the test gives it.
-class GeoClueStandIn {
-public:
-    struct Fix {
-        double latitude, longitude, accuracy, altitude;
-        guint64 seconds;
-    };
-
-    explicit GeoClueStandIn(const std::string& address)
-        : service_(address, GeoClueProvider::kServiceName, kIntrospection, handlers()) {
-        service_.run([&] {
-            service_.exportObject("/org/freedesktop/GeoClue2/Manager", "org.freedesktop.GeoClue2.Manager");
-            service_.exportObject(kClientPath, "org.freedesktop.GeoClue2.Client");
-        });
-    }
-
-    test_support::StandInService& service() { return service_; }
-
-    void publish(const Fix& fix) {
-        service_.run([&] {
-            const std::string path = "/org/freedesktop/GeoClue2/Location/" + std::to_string(fixes_.size() + 1);
-            fixes_[path] = fix;
-            service_.exportObject(path, "org.freedesktop.GeoClue2.Location");
-            service_.emit(kClientPath, "org.freedesktop.GeoClue2.Client", "LocationUpdated",
-                          g_variant_new("(oo)", lastPath_.empty() ? "/" : lastPath_.c_str(), path.c_str()));
-            lastPath_ = path;
-        });
-    }
-
-    unsigned accuracyLevel() const { return accuracyLevel_.load(); }
-    unsigned distanceThreshold() const { return distanceThreshold_.load(); }
-    std::string desktopId() {
-        std::string id;
-        service_.run([&] { id = desktopId_; });
-        return id;
-    }
-    std::atomic<bool> refuseClients{false};
-
-private:
-    test_support::StandInService::Handlers handlers() {
-        test_support::StandInService::Handlers h;
-        h.call = [this](const std::string&, const std::string& method, GVariant*, std::string& errorName) -> GVariant* {
-            if (method == "GetClient") {
-                if (refuseClients) {
-                    errorName = "org.freedesktop.DBus.Error.AccessDenied";
-                    return nullptr;
-                }
-                return g_variant_new("(o)", kClientPath);
-            }
-            return nullptr;
-        };
-        h.get = [this](const std::string& path, const std::string& property) -> GVariant* {
-            const auto it = fixes_.find(path);
-            if (it == fixes_.end()) return nullptr;
-            const Fix& f = it->second;
-            if (property == "Latitude") return g_variant_new_double(f.latitude);
-            if (property == "Longitude") return g_variant_new_double(f.longitude);
-            if (property == "Accuracy") return g_variant_new_double(f.accuracy);
-            if (property == "Altitude") return g_variant_new_double(f.altitude);
-            if (property == "Timestamp") return g_variant_new("(tt)", f.seconds, guint64{250000});
-            return nullptr;
-        };
-        h.set = [this](const std::string&, const std::string& property, GVariant* value) {
-            if (property == "DesktopId") desktopId_ = g_variant_get_string(value, nullptr);
-            if (property == "RequestedAccuracyLevel") accuracyLevel_ = g_variant_get_uint32(value);
-            if (property == "DistanceThreshold") distanceThreshold_ = g_variant_get_uint32(value);
-            return true;
-        };
-        return h;
-    }
-
-    std::map<std::string, Fix> fixes_;
-    std::string lastPath_;
-    std::string desktopId_;
-    std::atomic<unsigned> accuracyLevel_{0};
-    std::atomic<unsigned> distanceThreshold_{0};
-    test_support::StandInService service_;
-};
 
 // A location system with the GeoClue provider on a private bus, and one manager on it.
 class GeoClueTest : public ::testing::Test {
@@ -139,6 +36,7 @@ protected:
         sensors::LocationDelegate d;
         d.didUpdateLocations = [this](const std::vector<Location>& batch) {
             fixes.insert(fixes.end(), batch.begin(), batch.end());
+            return true;
         };
         d.didFailWithError = [this](const sensors::LocationError& e) { errors.push_back(e.code); };
         manager->setDelegate(std::move(d));
@@ -195,7 +93,7 @@ TEST_F(GeoClueTest, FixesArriveWithTheirTimestampsOnceAllowedAndUpdating) {
     ASSERT_TRUE(standIn->service().waitForCalls("Start", 1));
     EXPECT_EQ(standIn->desktopId(), "TarvoCameraHD");
     EXPECT_EQ(standIn->accuracyLevel(), 8u);
-    EXPECT_EQ(standIn->distanceThreshold(), 1u);
+    EXPECT_EQ(standIn->distanceThreshold(), 0u) << "every fix until one is used";
 
     const auto fix = fixAt(35.68);
     standIn->publish(fix);
@@ -206,16 +104,21 @@ TEST_F(GeoClueTest, FixesArriveWithTheirTimestampsOnceAllowedAndUpdating) {
     EXPECT_DOUBLE_EQ(fixes[0].horizontalAccuracy, 12.0);
     EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(fixes[0].timestamp.time_since_epoch()).count(),
               static_cast<long long>(fix.seconds) * 1000000 + 250000);
+    // With a fix used, the service filters by the application's distance.
+    ASSERT_TRUE(standIn->service().waitForCalls("Start", 2));
+    EXPECT_EQ(standIn->distanceThreshold(), 1u);
 
     // A looser request from the application is passed on: the client is set up again for each change.
     manager->setDesiredAccuracy(500.0);
     manager->setDistanceFilter(25.0);
-    ASSERT_TRUE(standIn->service().waitForCalls("Start", 3));
+    ASSERT_TRUE(standIn->service().waitForCalls("Start", 4));
     EXPECT_EQ(standIn->accuracyLevel(), 5u);
     EXPECT_EQ(standIn->distanceThreshold(), 25u);
+    loop.runPending();
+    EXPECT_EQ(fixes.size(), 1u) << "the fix the service repeats for each new start is at the same place";
 
     manager->stopUpdatingLocation();
-    EXPECT_TRUE(standIn->service().waitForCalls("Stop", 3));
+    EXPECT_TRUE(standIn->service().waitForCalls("Stop", 4));
 }
 
 TEST_F(GeoClueTest, AWithdrawnPermissionStopsTheClientAndDropsLaterFixes) {

@@ -28,6 +28,7 @@ struct Recorder {
         sensors::LocationDelegate d;
         d.didUpdateLocations = [this](const std::vector<Location>& batch) {
             fixes.insert(fixes.end(), batch.begin(), batch.end());
+            return true;
         };
         d.didFailWithError = [this](const sensors::LocationError& e) { errors.push_back(e.code); };
         d.didChangeAuthorization = [this, &manager] { authorizations.push_back(manager.authorizationStatus()); };
@@ -151,6 +152,28 @@ TEST_F(LocationTest, RestartDeliversTheSamePlaceAgainDespiteTheFilter) {
     EXPECT_EQ(r.fixes.size(), 2u);
 }
 
+TEST_F(LocationTest, AFixTheDelegateDoesNotUseIsNotWhatTheFilterMeasuresFrom) {
+    system.setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
+    system.setFixedPosition(northOf(0));
+    LocationManager manager(system);
+    std::vector<Location> offered;
+    std::size_t refuse = 2;
+    sensors::LocationDelegate d;
+    d.didUpdateLocations = [&](const std::vector<Location>& batch) {
+        offered.push_back(batch.back());
+        if (refuse == 0) return true;
+        --refuse;
+        return false;
+    };
+    manager.setDelegate(std::move(d));
+    manager.setDistanceFilter(1.0);
+    manager.startUpdatingLocation();
+    // The repeating report stays at one place: the refused ones and the first used one get
+    // through, then the filter holds.
+    loop.runFor(5.5);
+    EXPECT_EQ(offered.size(), 3u);
+}
+
 TEST_F(LocationTest, ScriptedRouteCarriesTheAgeOfEachFix) {
     system.setAuthorizationStatus(AuthorizationStatus::AuthorizedWhenInUse);
     LocationManager manager(system);
@@ -220,7 +243,10 @@ TEST_F(LocationTest, ADestroyedManagerGetsNoReportAlreadyPosted) {
     {
         LocationManager manager(system);
         sensors::LocationDelegate d;
-        d.didUpdateLocations = [&reports](const std::vector<Location>&) { ++reports; };
+        d.didUpdateLocations = [&reports](const std::vector<Location>&) {
+            ++reports;
+            return true;
+        };
         d.didChangeAuthorization = [&reports] { ++reports; };
         manager.setDelegate(std::move(d));
         manager.startUpdatingLocation();
