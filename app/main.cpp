@@ -25,6 +25,7 @@
 #include "app/shared/LaunchMode.h"
 #include "app/shared/Localization.h"
 #include "app/shared/ResourceFiles.h"
+#include "app/shared/SettingFile.h"
 #include "app/shared/safeArea.h"
 #include "platform/capture/audio_session.h"
 #include "platform/capture/camera_factory.h"
@@ -100,8 +101,8 @@ int run(const app::CommandLine& options) {
     }
     sys::DeviceScope device(*profile);
     sys::SandboxScope sandbox(options.home ? sys::Sandbox::underHome(*options.home) : sys::Sandbox::fromEnvironment());
-    if (!sys::currentSandbox().createFolders()) {
-        std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folders\n");
+    if (std::string failure; !sys::currentSandbox().createFolders(&failure)) {
+        std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folder %s\n", failure.c_str());
         return 1;
     }
 
@@ -134,6 +135,14 @@ int run(const app::CommandLine& options) {
     // Only now, as the one application on this home: what writes cut short by a kill left behind.
     for (const auto& folder : {sys::currentSandbox().documents, sys::currentSandbox().preferences, sys::currentSandbox().tmp})
         sys::removeInterruptedWrites(folder);
+    // A settings lock another process keeps must not hold the start: past its wait the settings
+    // are read but not saved, and the person is told which file is held.
+    const std::shared_ptr<store::UserDefaults> settings = SettingFile::defaults();
+    settings->setLockHeldHandler([](const store::UserDefaults& suite) {
+        std::fprintf(stderr, "TarvoCameraHD: %s is held by another process; the settings in %s are read but not saved in this run\n",
+                     suite.lockFilePath().c_str(), suite.filePath().c_str());
+    });
+    settings->checkWritable();
     // The device's motion sensors: a script's `orientation N` or `attitude R P Y` and the window's arrow keys turn it.
     sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);

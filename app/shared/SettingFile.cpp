@@ -151,5 +151,5 @@ bool SettingFile::getLockWidgetGuide() { return readBool("KEY_LockWidgetGuide");
 bool SettingFile::setLockWidgetGuide(bool value) { return writeBool("KEY_LockWidgetGuide", value); }
 bool SettingFile::getLensSelectAuto() { return readBool("KEY_LensSelectAuto"); }
 bool SettingFile::setLensSelectAuto(bool value) { return writeBool("KEY_LensSelectAuto", value); }
-std::int64_t SettingFile::getVolumeShutterCnt() { return readInteger("KEY_VolumeShutterCnt"); }
+std::int64_t SettingFile::getVolumeShutterCnt() { return readCount("KEY_VolumeShutterCnt"); }
 bool SettingFile::setVolumeShutterCnt(std::int64_t value) { return writeInteger("KEY_VolumeShutterCnt", value); }

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "platform/core/fd_io.h"
 #include "platform/core/json_nesting.h"
+#include "platform/store/suite_numbers.h"
 
 namespace store::detail {
 
@@ -54,6 +57,15 @@ SuiteRead readSuiteFile(const std::filesystem::path& file) {
         return result;
     }
     auto parsed = nlohmann::json::parse(data, nullptr, /*allow_exceptions=*/false);
+    // One number out of a double's range fails the whole text: only its setting is lost.
+    if (parsed.is_discarded()) {
+        if (auto tamed = tameOverflowingNumbers(data)) {
+            parsed = nlohmann::json::parse(tamed->text, nullptr, /*allow_exceptions=*/false);
+            if (parsed.is_object()) {
+                for (const auto& key : tamed->keys) parsed.erase(key);
+            }
+        }
+    }
     if (parsed.is_discarded() || !parsed.is_object()) {
         result.status = SuiteRead::Status::Bad;
         return result;
@@ -80,17 +92,28 @@ bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& obj
     return true;
 }
 
-FileLock::FileLock(const std::filesystem::path& lockFile) {
+FileLock::FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait) {
+    using namespace std::chrono_literals;
     fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) return;
-    int rc;
-    do {
-        rc = ::flock(fd_, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd_);
-        fd_ = -1;
+    // Tried again and again rather than waited for: flock has no time limit, and a holder that
+    // hangs must not hang this process with it.
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    std::chrono::steady_clock::duration pause = 1ms;
+    for (;;) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) break;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            heldElsewhere_ = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::min(pause, deadline - now));
+        pause = std::min<std::chrono::steady_clock::duration>(pause * 2, 50ms);
     }
+    ::close(fd_);
+    fd_ = -1;
 }
 
 FileLock::~FileLock() {

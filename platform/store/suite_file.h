@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 
@@ -25,17 +26,21 @@ SuiteRead readSuiteFile(const std::filesystem::path& file);
 // Writes the object compactly to <file>.tmp, flushes it to disk and renames it over the file.
 bool writeSuiteFile(const std::filesystem::path& file, const nlohmann::json& object);
 
-// An exclusive advisory lock on a lock file, held for the object's lifetime.
+// An exclusive advisory lock on a lock file, held for the object's lifetime. Waits at most `wait`
+// for another holder to let go.
 class FileLock {
 public:
-    explicit FileLock(const std::filesystem::path& lockFile);
+    FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds wait);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
     bool locked() const { return fd_ >= 0; }
+    // Another holder kept the lock past the wait.
+    bool heldElsewhere() const { return heldElsewhere_; }
 
 private:
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 }  // namespace store::detail

@@ -104,12 +104,27 @@ bool UserDefaults::isValidSuiteName(std::string_view name) {
            name.find('\0') == std::string_view::npos;
 }
 
-UserDefaults::UserDefaults(std::filesystem::path prefsDir, std::string suiteName)
-    : dir_(std::move(prefsDir)), suite_(std::move(suiteName)), valid_(isValidSuiteName(suite_)) {
+UserDefaults::UserDefaults(std::filesystem::path prefsDir, std::string suiteName, std::chrono::milliseconds lockWait)
+    : dir_(std::move(prefsDir)), suite_(std::move(suiteName)), valid_(isValidSuiteName(suite_)), lockWait_(lockWait) {
     if (valid_) {
         file_ = dir_ / (suite_ + ".json");
         lockFile_ = dir_ / (suite_ + ".json.lock");
     }
+}
+
+void UserDefaults::setLockHeldHandler(LockHeldHandler handler) {
+    std::lock_guard lock(handlerMutex_);
+    lockHeldHandler_ = std::move(handler);
+}
+
+void UserDefaults::noteLock(const detail::FileLock& lock) const {
+    if (!lock.heldElsewhere() || readOnly_.exchange(true)) return;
+    LockHeldHandler handler;
+    {
+        std::lock_guard guard(handlerMutex_);
+        handler = lockHeldHandler_;
+    }
+    if (handler) handler(*this);
 }
 
 void UserDefaults::registerDefaults(const std::map<std::string, Value>& defaults) {
@@ -130,7 +145,9 @@ std::map<std::string, Value> UserDefaults::storedValues() const {
     auto read = detail::readSuiteFile(file_);
     if (read.status == detail::SuiteRead::Status::Bad) {
         // Look again under the lock so that a file a writer is replacing right now is not moved aside.
-        detail::FileLock lock(lockFile_);
+        if (readOnly_) return out;
+        detail::FileLock lock(lockFile_, lockWait_);
+        noteLock(lock);
         read = detail::readSuiteFile(file_);
         if (read.status == detail::SuiteRead::Status::Bad) {
             if (lock.locked()) core::moveAside(file_, "corrupt");
@@ -171,10 +188,11 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 
 template <typename Change>
 bool UserDefaults::modify(Change&& change) {
-    if (!valid_) return false;
+    if (!valid_ || readOnly_) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    detail::FileLock lock(lockFile_);
+    detail::FileLock lock(lockFile_, lockWait_);
+    noteLock(lock);
     if (!lock.locked()) return false;
     auto read = detail::readSuiteFile(file_);
     if (read.status == detail::SuiteRead::Status::Bad) {
@@ -202,6 +220,10 @@ bool UserDefaults::setDouble(const std::string& key, double value) {
     return std::isfinite(value) && setObject(key, Value(value));
 }
 bool UserDefaults::setString(const std::string& key, const std::string& value) { return setObject(key, Value(value)); }
+
+bool UserDefaults::checkWritable() {
+    return modify([](nlohmann::json&) { return false; });
+}
 
 bool UserDefaults::removeObject(const std::string& key) {
     return modify([&](nlohmann::json& object) { return object.erase(key) > 0; });

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,6 +14,10 @@
 #include <nlohmann/json.hpp>
 
 namespace store {
+
+namespace detail {
+class FileLock;
+}
 
 // A stored or registered value: a boolean, a number, a text (or any JSON value).
 using Value = nlohmann::json;
@@ -23,16 +30,28 @@ using Value = nlohmann::json;
 // therefore never lose each other's keys, and a process killed mid-write leaves the old file whole.
 // A file that does not parse is moved aside as <suite>.json.corrupt-<unix time> and the suite reads
 // as empty. Registered defaults live in this object only and never hide a stored value.
+// A lock another process keeps longer than `lockWait` makes the suite read-only for the rest of this
+// object's life: writes fail at once from then on, reads go on.
 // Safe to use from several threads.
 class UserDefaults {
 public:
-    UserDefaults(std::filesystem::path prefsDir, std::string suiteName);
+    static constexpr std::chrono::milliseconds kLockWait{3000};
+
+    UserDefaults(std::filesystem::path prefsDir, std::string suiteName, std::chrono::milliseconds lockWait = kLockWait);
 
     // A suite name is a plain file name: not empty, no '/', no NUL, not "." or "..".
     static bool isValidSuiteName(std::string_view name);
 
     const std::string& suiteName() const { return suite_; }
     const std::filesystem::path& filePath() const { return file_; }
+    const std::filesystem::path& lockFilePath() const { return lockFile_; }
+
+    // Told once, on the thread that found it, when the suite goes read-only.
+    using LockHeldHandler = std::function<void(const UserDefaults&)>;
+    void setLockHeldHandler(LockHeldHandler handler);
+    bool readOnly() const { return readOnly_.load(); }
+    // Takes the lock and lets it go: false when the suite is read-only (now or already).
+    bool checkWritable();
 
     // Merges into the registered defaults (a later registration of a key replaces the earlier one).
     void registerDefaults(const std::map<std::string, Value>& defaults);
@@ -68,12 +87,18 @@ private:
     // true. False when the lock, the read-back or the write fails.
     template <typename Change>
     bool modify(Change&& change);
+    // Goes read-only when `lock` found another holder past the wait.
+    void noteLock(const detail::FileLock& lock) const;
 
     std::filesystem::path dir_;
     std::string suite_;
     std::filesystem::path file_;
     std::filesystem::path lockFile_;
     bool valid_;
+    std::chrono::milliseconds lockWait_;
+    mutable std::atomic<bool> readOnly_{false};
+    mutable std::mutex handlerMutex_;
+    LockHeldHandler lockHeldHandler_;
 
     mutable std::mutex registeredMutex_;
     std::map<std::string, Value> registered_;

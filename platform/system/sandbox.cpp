@@ -93,12 +93,15 @@ Sandbox Sandbox::fromEnvironment() {
     return s;
 }
 
-bool Sandbox::createFolders() const {
+bool Sandbox::createFolders(std::string* failure) const {
     bool ok = true;
     for (const auto* p : {&documents, &library, &caches, &preferences, &tmp, &photoLibrary, &photoIndex, &analytics}) {
         std::error_code ec;
         std::filesystem::create_directories(*p, ec);
-        ok = ok && std::filesystem::is_directory(*p, ec);
+        std::error_code statError;
+        if (std::filesystem::is_directory(*p, statError)) continue;
+        if (ok && failure) *failure = p->string() + ": " + (ec ? ec.message() : std::string("not a folder"));
+        ok = false;
     }
     return ok;
 }

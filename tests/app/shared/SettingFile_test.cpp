@@ -160,14 +160,20 @@ TEST_F(SettingFileTest, IntegersOutsideTheirRangeReadAsSafeValues) {
         {"KEY_AppStartCnt", &F::getAppStartCnt, kLongMax, kIntMax},
         {"KEY_StartUpCnt", &F::getStartUpCnt, -7, 0},
         {"KEY_PreviewUpCnt", &F::getPreviewUpCnt, kIntMax + 1, kIntMax},
+        {"KEY_VolumeShutterCnt", &F::getVolumeShutterCnt, kLongMax, kIntMax},
+        {"KEY_VolumeShutterCnt", &F::getVolumeShutterCnt, -1, 0},
     };
     SettingFile::initDataSet1();
     for (const Case& c : cases) {
         ASSERT_TRUE(store().setInteger(c.key, c.stored));
         EXPECT_EQ(c.get(), c.expected) << c.key << " stored as " << c.stored;
     }
+    // Counting on from the largest stored value, as the screens do.
     ASSERT_TRUE(SettingFile::setAppStartCnt(SettingFile::getAppStartCnt() + 1));
     EXPECT_EQ(SettingFile::getAppStartCnt(), kIntMax);
+    ASSERT_TRUE(store().setInteger("KEY_VolumeShutterCnt", kLongMax));
+    ASSERT_TRUE(SettingFile::setVolumeShutterCnt(SettingFile::getVolumeShutterCnt() + 1));
+    EXPECT_EQ(SettingFile::getVolumeShutterCnt(), kIntMax);
 }
 
 TEST_F(SettingFileTest, SetterReportsAFailedWrite) {

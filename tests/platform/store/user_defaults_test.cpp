@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,47 @@ std::vector<std::filesystem::path> corruptFiles(const std::filesystem::path& dir
     }
     return out;
 }
+
+// Another process holding a suite's lock until it is let go (or this goes).
+class LockHolder {
+public:
+    explicit LockHolder(const std::filesystem::path& lockFile) {
+        int ready[2];
+        if (::pipe(ready) != 0 || ::pipe(release_) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release_[1]);
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+            char byte = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &byte, 1);
+            (void)!::read(release_[0], &byte, 1);  // ends when the other end closes
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release_[0]);
+        char byte = 0;
+        holding_ = ::read(ready[0], &byte, 1) == 1 && byte == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    bool holding() const { return holding_; }
+    // Returns once the holder has gone, and with it its lock.
+    void release() {
+        if (release_[1] >= 0) ::close(release_[1]);
+        release_[1] = -1;
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int release_[2] = {-1, -1};
+    bool holding_ = false;
+};
 
 TEST(UserDefaults, MissingKeysReadAsNothing) {
     TempDir dir;
@@ -281,6 +323,47 @@ TEST(UserDefaults, HostileFilesAreSetAsideAndDefaultsApply) {
     }
 }
 
+// A number no double holds (a hand-edited file) costs only the setting that holds it: the rest of
+// the file is kept, nothing is moved aside, and the next write leaves the number out.
+TEST(UserDefaults, AnOutOfRangeNumberDropsOnlyItsOwnValue) {
+    struct Case {
+        const char* name;
+        std::string text;
+        nlohmann::json kept;
+    };
+    const Case cases[] = {
+        {"large", R"({"KEY_A":1e400,"KEY_B":true,"KEY_C":"x"})", {{"KEY_B", true}, {"KEY_C", "x"}}},
+        {"large negative", R"({"KEY_B":2, "KEY_A" : -1.5E+400})", {{"KEY_B", 2}}},
+        {"four hundred digits", "{\"KEY_A\":" + std::string(400, '9') + ",\"KEY_B\":3}", {{"KEY_B", 3}}},
+        {"inside an array", R"({"KEY_A":[1,1e999],"KEY_B":[4]})", {{"KEY_B", {4}}}},
+        {"inside an object", R"({"KEY_A":{"n":1e400},"KEY_B":{"n":5}})", {{"KEY_B", {{"n", 5}}}}},
+        {"a key with escapes, a text that looks like one",
+         R"({"KEY_\"A\\":1e400,"KEY_B":"1e400","KEY_C":1e-400})", {{"KEY_B", "1e400"}, {"KEY_C", 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        UserDefaults d(dir.path(), "Suite");
+        d.registerDefaults({{"KEY_A", "7"}});
+        writeText(d.filePath(), c.text);
+        EXPECT_EQ(nlohmann::json(d.storedValues()), c.kept);
+        EXPECT_EQ(d.integerForKey("KEY_A"), 7);
+        EXPECT_TRUE(corruptFiles(dir.path()).empty());
+        ASSERT_TRUE(d.setBool("KEY_D", true));
+        nlohmann::json written = c.kept;
+        written["KEY_D"] = true;
+        EXPECT_EQ(nlohmann::json::parse(readText(d.filePath())), written);
+    }
+}
+
+TEST(UserDefaults, AnOutOfRangeNumberInAFileBrokenBesidesIsMovedAside) {
+    TempDir dir;
+    UserDefaults d(dir.path(), "Suite");
+    writeText(d.filePath(), R"({"KEY_A":1e400,"KEY_B":tru})");
+    EXPECT_TRUE(d.storedValues().empty());
+    EXPECT_EQ(corruptFiles(dir.path()).size(), 1u);
+}
+
 TEST(UserDefaults, AFileWrittenAgainDoesNotGrow) {
     TempDir dir;
     UserDefaults d(dir.path(), "Suite");
@@ -395,6 +478,58 @@ TEST(UserDefaults, TakeLosesNoConcurrentWrite) {
     const auto values = app.storedValues();
     EXPECT_EQ(values.size(), static_cast<std::size_t>(kWrites));
     EXPECT_EQ(values.count("mode"), 0u);
+}
+
+// A lock another process does not let go costs this one the writes, never its progress: the suite
+// turns read-only, says so once, and keeps reading what the file holds.
+TEST(UserDefaults, ALockHeldPastTheWaitMakesTheSuiteReadOnly) {
+    TempDir dir;
+    ASSERT_TRUE(UserDefaults(dir.path(), "Suite").setInteger("k", 1));
+    LockHolder holder(dir.path() / "Suite.json.lock");
+    ASSERT_TRUE(holder.holding());
+
+    UserDefaults d(dir.path(), "Suite", std::chrono::milliseconds(20));
+    std::vector<std::filesystem::path> told;
+    d.setLockHeldHandler([&told](const UserDefaults& suite) { told.push_back(suite.lockFilePath()); });
+    EXPECT_FALSE(d.setInteger("k", 2));
+    EXPECT_TRUE(d.readOnly());
+    EXPECT_EQ(told, std::vector<std::filesystem::path>{dir.path() / "Suite.json.lock"});
+    EXPECT_EQ(d.integerForKey("k"), 1);
+
+    holder.release();
+    EXPECT_FALSE(d.setInteger("k", 3)) << "read-only for the rest of its life";
+    EXPECT_FALSE(d.checkWritable());
+    EXPECT_EQ(told.size(), 1u);
+    UserDefaults next(dir.path(), "Suite", std::chrono::milliseconds(20));
+    EXPECT_TRUE(next.checkWritable());
+    EXPECT_TRUE(next.setInteger("k", 4));
+}
+
+TEST(UserDefaults, CheckingALockHeldPastTheWaitSaysSo) {
+    TempDir dir;
+    LockHolder holder(dir.path() / "Suite.json.lock");
+    ASSERT_TRUE(holder.holding());
+    UserDefaults d(dir.path(), "Suite", std::chrono::milliseconds(0));
+    int told = 0;
+    d.setLockHeldHandler([&told](const UserDefaults&) { ++told; });
+    EXPECT_FALSE(d.checkWritable());
+    EXPECT_FALSE(d.takeObject("k").has_value());
+    EXPECT_EQ(told, 1);
+}
+
+// A lock let go while a write waits for it: the write goes through.
+TEST(UserDefaults, AWriteWaitsForALockLetGoInTime) {
+    TempDir dir;
+    LockHolder holder(dir.path() / "Suite.json.lock");
+    ASSERT_TRUE(holder.holding());
+    UserDefaults d(dir.path(), "Suite", std::chrono::minutes(10));
+    bool written = false;
+    std::thread writer([&] { written = d.setInteger("k", 5); });
+    holder.release();
+    writer.join();
+    EXPECT_TRUE(written);
+    EXPECT_FALSE(d.readOnly());
+    EXPECT_EQ(d.integerForKey("k"), 5);
 }
 
 TEST(UserDefaults, KilledWriterLeavesAFileThatParses) {

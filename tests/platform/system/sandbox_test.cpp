@@ -55,6 +55,31 @@ TEST(Sandbox, CreateFolders) {
     }
 }
 
+// A folder that cannot be made is named, with the reason, so the person knows where to look.
+TEST(Sandbox, AFolderThatCannotBeMadeIsNamed) {
+    struct Case {
+        const char* blocked;  // a file put where this folder goes
+        const char* named;    // the first folder that then cannot be made
+    };
+    const Case cases[] = {
+        {"Library/Caches", "Library/Caches"},
+        {"Library", "Library"},
+        {"Pictures", "Pictures"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        TempDir dir;
+        const auto home = dir.path() / "home";
+        const auto s = sys::Sandbox::underHome(home);
+        std::filesystem::create_directories((home / c.blocked).parent_path());
+        std::ofstream(home / c.blocked) << "x";
+        std::string failure;
+        EXPECT_FALSE(s.createFolders(&failure));
+        EXPECT_EQ(failure.rfind((home / c.named).string() + ": ", 0), 0u) << failure;
+        EXPECT_FALSE(s.createFolders()) << "without a report as well";
+    }
+}
+
 TEST(Sandbox, XdgFolders) {
     EnvScope env;
     env.set("HOME", "/home/u");

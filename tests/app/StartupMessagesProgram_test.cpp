@@ -1,0 +1,82 @@
+// The built program meeting a home it cannot fully use: it says what stands in its way, naming the
+// file or folder, and goes on or ends; it never waits for ever.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/env_scope.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string errors;
+};
+
+class StartupMessages : public ::testing::Test {
+protected:
+    Outcome start() {
+        std::ofstream(script_) << "quit\n";
+        const std::filesystem::path errors = dir_.path() / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        Outcome outcome;
+        outcome.exitCode = test_support::detail::waitForExit(test_support::detail::spawn(
+            {test_support::tarvoProgram().string(), "--headless", "--home", home_.string(), "--script", script_.string()},
+            &actions));
+        posix_spawn_file_actions_destroy(&actions);
+        std::ifstream in(errors);
+        outcome.errors.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return outcome;
+    }
+
+    TempDir dir_;
+    std::filesystem::path home_ = dir_.path() / "home";
+    std::filesystem::path preferences_ = home_ / "Library" / "Preferences";
+    std::filesystem::path script_ = dir_.path() / "quit.script";
+    EnvScope noDisplay_{"DISPLAY", std::nullopt};
+    EnvScope noWayland_{"WAYLAND_DISPLAY", std::nullopt};
+};
+
+// Another process keeps the settings locked (this test, through its own descriptor): the start
+// goes on without saving settings and says which file is held.
+TEST_F(StartupMessages, HeldSettingsLockIsNamedAndTheStartGoesOn) {
+    std::filesystem::create_directories(preferences_);
+    std::ofstream(preferences_ / "TarvoCameraHD.json") << R"({"KEY_AppStartCnt": 4})";
+    const std::filesystem::path lockFile = preferences_ / "TarvoCameraHD.json.lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    const Outcome outcome = start();
+    ::close(fd);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    EXPECT_NE(outcome.errors.find(lockFile.string() + " is held by another process"), std::string::npos)
+        << outcome.errors;
+    std::ifstream in(preferences_ / "TarvoCameraHD.json");
+    EXPECT_EQ(nlohmann::json::parse(in), (nlohmann::json{{"KEY_AppStartCnt", 4}})) << "nothing was written";
+}
+
+TEST_F(StartupMessages, FolderThatCannotBeMadeIsNamed) {
+    std::filesystem::create_directories(home_);
+    std::ofstream(home_ / "Library") << "a file where a folder goes";
+    const Outcome outcome = start();
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.errors.find("cannot create the application's folder " + (home_ / "Library").string() + ": "),
+              std::string::npos)
+        << outcome.errors;
+}
+
+}  // namespace
