@@ -1,5 +1,6 @@
 // The browser's actions: share the photo on screen, delete the asset on screen, play a movie.
 #include "app/screens/CameraRollController.h"
+#include "app/screens/ExportImage.h"
 #include "app/screens/ExportName.h"
 #include "app/screens/ShareSheet.h"
 #include "app/screens/videoPlayerController.h"
@@ -8,6 +9,7 @@
 #include "app/shared/common.h"
 #include "platform/capture/audio_session.h"
 #include "platform/photos/export_copy.h"
+#include "platform/photos/image_request.h"
 #include "platform/photos/library.h"
 #include "platform/ui/alert.h"
 
@@ -28,26 +30,35 @@ ui::Alert okAlert(const std::string& titleKey) {
 void CameraRollController::actBtnAction() {
     if (i_CurrentPage < 0 || i_CurrentPage >= static_cast<int>(t_AssetArray.size())) return;
     const photos::Asset asset = t_AssetArray[i_CurrentPage];
-    if (asset.mediaType == photos::MediaType::Video || !services_.photoLibrary) return;
+    if (asset.mediaType == photos::MediaType::Video || !services_.imageManager) return;
+    // The full-size picture, upright, while the tap is handled.
+    auto result = services_.imageManager->requestImageNow(asset, std::nullopt, photos::ContentMode::AspectFit);
+    if (!result || result->image.empty()) return;
     const std::weak_ptr<CameraRollController> weak = selfPointer();
     // The copy and the menu come after the tap has been handled, on the main loop.
-    services_.loop.post([weak, asset] {
+    services_.loop.post([weak, result = std::move(*result)] {
         const auto self = weak.lock();
         if (!self) return;
-        const auto file = self->services_.photoLibrary->fileOf(asset);
-        if (!file || !std::filesystem::is_regular_file(*file)) return;
         const std::filesystem::path caches = common::subGetLibraryDocPath();
-        const ExportPlan plan = planExport(SettingFile::getTempFileName(), file);
+        const bool png = result.uniformType == kPngType;
+        const std::optional<std::filesystem::path> file =
+            result.file.empty() ? std::nullopt : std::optional<std::filesystem::path>(result.file);
+        const ExportPlan plan = planExport(SettingFile::getTempFileName(), file, png);
         if (plan.deletePrevious) common::filePathDelete((caches / *plan.deletePrevious).string());
-        auto copy = photos::exportCopy(*file, caches, plan.name);
-        if (!std::holds_alternative<std::filesystem::path>(copy)) {
+        const std::vector<std::uint8_t> data = exportImageData(result.image, result.uniformType);
+        std::optional<std::filesystem::path> copy;
+        if (!data.empty()) {
+            auto written = photos::exportCopy(data, caches, plan.name);
+            if (auto* path = std::get_if<std::filesystem::path>(&written)) copy = std::move(*path);
+        }
+        if (!copy) {
             // Nothing was written: nothing to share, and no stale name kept.
             SettingFile::setTempFileName("");
             self->subAirDropPhotoNonMsg();
             return;
         }
         SettingFile::setTempFileName(plan.name);
-        self->subAirDropPhotoSub3(std::get<std::filesystem::path>(copy));
+        self->subAirDropPhotoSub3(*copy);
     });
 }
 

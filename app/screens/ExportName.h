@@ -13,8 +13,8 @@ struct ExportPlan {
     std::string name;
 };
 
-// The copy keeps the library file's name (its bytes are that file's, so the extension matches),
-// or "photo.jpg" without one.
-ExportPlan planExport(const std::string& storedPrevious, const std::optional<std::filesystem::path>& assetFile);
+// The copy keeps the library file's name, or is "photo.jpg" ("photo.png" for a PNG) without one.
+ExportPlan planExport(const std::string& storedPrevious, const std::optional<std::filesystem::path>& assetFile,
+                      bool png = false);
 
 }  // namespace screens

@@ -117,4 +117,15 @@ std::vector<std::uint8_t> buildExifSegment(const JpegMetadata& metadata, int wid
     return out;
 }
 
+std::optional<int> readExifOrientation(std::span<const std::uint8_t> jpeg) {
+    if (jpeg.empty()) return std::nullopt;
+    std::unique_ptr<ExifData, ExifDataUnref> data(exif_data_new_from_data(jpeg.data(), static_cast<unsigned>(jpeg.size())));
+    if (!data) return std::nullopt;
+    ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!e || e->format != EXIF_FORMAT_SHORT || e->components < 1 || !e->data) return std::nullopt;
+    const int value = exif_get_short(e->data, exif_data_get_byte_order(data.get()));
+    if (value < 1 || value > 8) return std::nullopt;
+    return value;
+}
+
 }  // namespace media

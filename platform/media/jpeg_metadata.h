@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,8 @@ struct JpegMetadata {
 // The APP1 "Exif" segment payload (without the marker and length) for the metadata and a picture
 // of the given size; empty when there is nothing to write.
 std::vector<std::uint8_t> buildExifSegment(const JpegMetadata& metadata, int width, int height);
+
+// The EXIF orientation (1...8) a JPEG's APP1 segment records; none without one or for another value.
+std::optional<int> readExifOrientation(std::span<const std::uint8_t> jpeg);
 
 }  // namespace media

@@ -101,7 +101,7 @@ void blendOver(const Image& top, Image& bottom, int x, int y) {
 }
 
 // The whole source placed, through the same passes the photo's bands use.
-Image placed(const Image& src, const Placement& placement) {
+Image place(const Image& src, const Placement& placement) {
     if (src.empty()) return {};
     int w = 0, h = 0;
     placedSize(src, placement, w, h);
@@ -109,11 +109,24 @@ Image placed(const Image& src, const Placement& placement) {
     return placeRegion(src, placement, 0, 0, out) ? out : Image{};
 }
 
-Image rotate(const Image& src, Turn turn) { return placed(src, {turn, false}); }
+Placement placementForExifOrientation(int orientation) {
+    switch (orientation) {
+        case 2: return {std::nullopt, true};
+        case 3: return {Turn::Half, false};
+        case 4: return {Turn::Half, true};
+        case 5: return {Turn::Clockwise90, true};
+        case 6: return {Turn::Clockwise90, false};
+        case 7: return {Turn::Counterclockwise90, true};
+        case 8: return {Turn::Counterclockwise90, false};
+        default: return {};
+    }
+}
+
+Image rotate(const Image& src, Turn turn) { return place(src, {turn, false}); }
 
 Image mirror(const Image& src, MirrorAxis axis) {
     // Top to bottom is a half turn and a left-right mirror.
-    return axis == MirrorAxis::LeftRight ? placed(src, {std::nullopt, true}) : placed(src, {Turn::Half, true});
+    return axis == MirrorAxis::LeftRight ? place(src, {std::nullopt, true}) : place(src, {Turn::Half, true});
 }
 
 Image scale(const Image& src, int width, int height, ScaleFilter filter) {

@@ -25,6 +25,12 @@ struct Placement {
 // The size of the picture after the placement.
 void placedSize(const Image& src, const Placement& placement, int& width, int& height);
 
+// The whole source placed.
+Image place(const Image& src, const Placement& placement);
+// What makes a picture stored with this EXIF orientation (1...8) upright; 1 and unknown values
+// leave it as it is.
+Placement placementForExifOrientation(int orientation);
+
 // The part of the placed picture with its top-left at (x, y) and the size of dst, written into dst
 // in one pass over the source (no placed picture is made). False when the part is not wholly
 // inside the placed picture or dst is empty.

@@ -1,9 +1,13 @@
 #include "platform/photos/image_manager.h"
 
 #include <cstdio>
+#include <span>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "platform/media/jpeg_metadata.h"
+#include "platform/media/pixel_ops.h"
 #include "platform/photos/file_names.h"
 #include "platform/photos/poster_frame.h"
 
@@ -42,6 +46,19 @@ std::optional<ImageResult> resultOf(std::optional<media::Image> image, const std
     return ImageResult{std::move(*image), type, file};
 }
 
+// A photo as it is meant to be seen: one stored on its side with an EXIF orientation is turned
+// upright, and the target applies to the upright picture.
+std::optional<media::Image> decodePhoto(std::span<const std::uint8_t> jpeg, std::optional<PixelSize> target,
+                                        ContentMode mode, bool degraded) {
+    const int orientation = media::readExifOrientation(jpeg).value_or(1);
+    const media::Placement upright = media::placementForExifOrientation(orientation);
+    const bool quarter = upright.turn && *upright.turn != media::Turn::Half;
+    if (target && quarter) std::swap(target->width, target->height);
+    auto image = degraded ? decodeJpegDegraded(jpeg, target, mode) : decodeJpegForTarget(jpeg, target, mode);
+    if (!image || (!upright.turn && !upright.mirrored)) return image;
+    return media::place(*image, upright);
+}
+
 std::optional<ImageResult> loadMovie(const std::filesystem::path& path, std::optional<PixelSize> target,
                                      ContentMode mode) {
     auto frame = decodePosterFrame(path);
@@ -55,7 +72,7 @@ std::optional<ImageResult> loadImage(const std::filesystem::path& folder, const 
     const auto path = fileIn(folder, asset);
     if (!path) return std::nullopt;
     if (asset.mediaType == MediaType::Video) return loadMovie(*path, target, mode);
-    return resultOf(decodeJpegForTarget(readBytes(*path), target, mode), *path, kJpegType);
+    return resultOf(decodePhoto(readBytes(*path), target, mode, false), *path, kJpegType);
 }
 
 using Cancelled = std::shared_ptr<std::atomic<bool>>;
@@ -97,13 +114,13 @@ ImageRequest ImageManager::requestImage(const Asset& asset, std::optional<PixelS
         }
         const auto bytes = readBytes(*path);
         if (delivery == DeliveryMode::Opportunistic) {
-            if (auto rough = resultOf(decodeJpegDegraded(bytes, target, mode), *path, kJpegType)) {
+            if (auto rough = resultOf(decodePhoto(bytes, target, mode, true), *path, kJpegType)) {
                 deliver(*out, cancelled, shared, {asset.localIdentifier, std::move(rough), true});
             }
             if (cancelled->load()) return;
         }
         deliver(*out, cancelled, shared,
-                {asset.localIdentifier, resultOf(decodeJpegForTarget(bytes, target, mode), *path, kJpegType), false});
+                {asset.localIdentifier, resultOf(decodePhoto(bytes, target, mode, false), *path, kJpegType), false});
     });
     return ImageRequest(std::move(cancelled));
 }

@@ -20,6 +20,7 @@
 #include "platform/core/serial_queue.h"
 #include "platform/media/image.h"
 #include "platform/media/jpeg.h"
+#include "platform/photos/image_manager.h"
 #include "platform/photos/image_request.h"
 #include "platform/photos/library.h"
 #include "platform/store/user_defaults.h"
@@ -49,9 +50,10 @@ public:
         requests.push_back({asset, std::move(handler), cancelled});
         return photos::ImageRequest(cancelled);
     }
-    std::optional<photos::ImageResult> requestImageNow(const photos::Asset&, std::optional<photos::PixelSize>,
-                                                       photos::ContentMode) const override {
-        return std::nullopt;
+    std::optional<photos::ImageResult> requestImageNow(const photos::Asset& asset,
+                                                       std::optional<photos::PixelSize> target,
+                                                       photos::ContentMode mode) const override {
+        return now ? now->requestImageNow(asset, target, mode) : std::nullopt;
     }
     photos::ImageRequest requestMovieFile(const photos::Asset& asset, MovieHandler handler) override {
         movieRequests.push_back(asset.fileName);
@@ -76,6 +78,8 @@ public:
         return n;
     }
 
+    // Answers the requests made while the caller waits; none: they give nothing.
+    std::shared_ptr<photos::ImageRequester> now;
     std::vector<Pending> requests;
     std::vector<std::string> movieRequests;
     std::optional<std::filesystem::path> movieFile;
@@ -97,6 +101,7 @@ protected:
         library_ = photos::Library::open(photos::LibraryConfig::underHome(home_), *libraryQueue_, clock_);
         library_->requestAuthorization([](photos::AuthorizationStatus) {});
         loop_.runPending();
+        images_->now = std::make_shared<photos::ImageManager>(library_->folder(), *mainQueue_, *mainQueue_);
         window_ = std::make_unique<ui::Window>(ui::Size{375, 667}, 1.0);
         root_ = std::make_shared<ui::ViewController>();
         window_->setRootViewController(root_);
@@ -135,10 +140,13 @@ protected:
         for (int i = 0; i < n; ++i) {
             media::Image picture = media::Image::create(16, 12);
             picture.fill(10, 20, static_cast<std::uint8_t>(i * 5), 255);
-            std::vector<std::uint8_t> jpeg;
-            ASSERT_TRUE(media::JpegWriter().toMemory(picture, {}, jpeg));
-            addAsset([&](photos::ChangeRequests& r) { r.createAssetFromImageData(jpeg); });
+            addPhoto(picture, {});
         }
+    }
+    void addPhoto(const media::Image& picture, const media::JpegMetadata& metadata) {
+        std::vector<std::uint8_t> jpeg;
+        ASSERT_TRUE(media::JpegWriter().toMemory(picture, metadata, jpeg));
+        addAsset([&](photos::ChangeRequests& r) { r.createAssetFromImageData(jpeg); });
     }
     void addMovie() {
         const auto file = home_ / "movie.mov";

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "BrowserHarness.h"
+#include "app/screens/ExportImage.h"
 #include "app/screens/ExportName.h"
 #include "app/shared/common.h"
 #include "platform/system/file_url.h"
@@ -42,6 +47,24 @@ TEST(ExportName, KeepsTheLibraryNameAndIgnoresAHostileStoredOne) {
     }
 }
 
+TEST(ExportImage, PngForAPngAndJpegOtherwiseReadBackByAnotherDecoder) {
+    media::Image picture = media::Image::create(24, 10);
+    picture.fill(30, 140, 220);
+    const struct {
+        std::string type;
+        std::string format;
+    } cases[] = {{"public.png", "PNG"}, {"public.jpeg", "JPEG"}, {"", "JPEG"}};
+    TempDir dir("tarvo-export");
+    for (const auto& c : cases) {
+        const std::vector<std::uint8_t> data = exportImageData(picture, c.type);
+        const auto file = dir.path() / "copy";
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data.data()),
+                                                    static_cast<std::streamsize>(data.size()));
+        const auto read = test_support::runProgramCapture({"identify", "-format", "%m %w %h", file.string()});
+        EXPECT_EQ(read.out, c.format + " 24 10") << c.type;
+    }
+}
+
 TEST_F(Actions, ShareWritesTheCopyRemovesThePreviousAndOffersTheDesktop) {
     addPhotos(2);
     auto& browser = open();
@@ -59,7 +82,9 @@ TEST_F(Actions, ShareWritesTheCopyRemovesThePreviousAndOffersTheDesktop) {
     const auto copy = caches / file->filename();
     EXPECT_FALSE(std::filesystem::exists(caches / "old.jpg"));
     ASSERT_TRUE(std::filesystem::exists(copy));
-    EXPECT_EQ(std::filesystem::file_size(copy), std::filesystem::file_size(*file)) << "the library file's bytes";
+    const media::Image shared = media::decodeJpegFile(copy);
+    EXPECT_EQ(shared.width(), 16);
+    EXPECT_EQ(shared.height(), 12);
     EXPECT_EQ(SettingFile::getTempFileName(), file->filename().string());
     ASSERT_TRUE(frontAlert());
     ASSERT_EQ(frontAlert()->actions.size(), 4u);
@@ -93,6 +118,48 @@ TEST_F(Actions, ShareWritesTheCopyRemovesThePreviousAndOffersTheDesktop) {
     browser.actBtnAction();
     run(0.1);
     EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+// The blue, green and red of a BGRA pixel, each rounded to a step of 64 (JPEG moves them a little).
+std::array<int, 3> roughColour(const media::Image& image, int x, int y) {
+    const std::uint8_t* p = image.row(y) + x * 4;
+    return {(p[0] + 32) / 64, (p[1] + 32) / 64, (p[2] + 32) / 64};
+}
+
+TEST_F(Actions, ASharedPhotoLeavesWithoutItsMetadataAndUpright) {
+    // 64 x 32 stored on its side (orientation 6: turn it clockwise to see it), a red left half
+    // beside a blue one, taken at a known place.
+    media::Image stored = media::Image::create(64, 32);
+    stored.fill(255, 0, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) std::memcpy(stored.row(y) + x * 4, "\x00\x00\xff\xff", 4);
+    media::JpegMetadata metadata;
+    metadata.orientation = 6;
+    metadata.dateTimeOriginal = "2024:06:01 12:00:00";
+    metadata.dateTimeDigitized = "2024:06:01 12:00:00";
+    metadata.gps = media::GpsPosition{35.6586, 139.7454, 40};
+    addPhoto(stored, metadata);
+    auto& browser = open();
+    browser.actBtnAction();
+    run(0.1);
+    ASSERT_TRUE(frontAlert()) << "the share menu";
+    const auto copy = std::filesystem::path(common::subGetLibraryDocPath()) / SettingFile::getTempFileName();
+    ASSERT_TRUE(std::filesystem::is_regular_file(copy));
+
+    const auto tags = test_support::runProgramCapture({"exiftool", "-json", "-G", "-a", copy.string()});
+    ASSERT_EQ(tags.exitCode, 0);
+    const nlohmann::json read = nlohmann::json::parse(tags.out).at(0);
+    for (auto it = read.begin(); it != read.end(); ++it) {
+        EXPECT_FALSE(it.key().starts_with("EXIF:") || it.key().starts_with("Composite:GPS")) << it.key();
+    }
+    // Read back by another decoder: upright, 32 wide and 64 high, the red half now on top.
+    const auto size = test_support::runProgramCapture({"identify", "-format", "%w %h", copy.string()});
+    EXPECT_EQ(size.out, "32 64");
+    const media::Image shared = media::decodeJpegFile(copy);
+    ASSERT_EQ(shared.width(), 32);
+    ASSERT_EQ(shared.height(), 64);
+    EXPECT_EQ(roughColour(shared, 16, 10), (std::array<int, 3>{0, 0, 4}));
+    EXPECT_EQ(roughColour(shared, 16, 54), (std::array<int, 3>{4, 0, 0}));
 }
 
 TEST_F(Actions, NothingToHandleTheFileShowsTheFailureAlert) {

@@ -218,21 +218,18 @@ TEST(PosterFrame, FirstFrameOfAMovie) {
     EXPECT_FALSE(decodePosterFrame(dir.path() / "bad.mov"));
 }
 
-TEST(ExportCopy, CopiesUnderACheckedName) {
+TEST(ExportCopy, WritesUnderACheckedNameReplacingTheEarlierCopy) {
     test::TempDir dir;
-    const auto source = dir.path() / "IMG_0001.JPG";
-    test::writeFile(source, {1, 2, 3});
     const auto caches = dir.path() / "Library" / "Caches";
-    auto first = exportCopy(source, caches, "IMG_0001.JPG");
+    auto first = exportCopy(std::vector<std::uint8_t>{1, 2, 3}, caches, "IMG_0001.JPG");
     ASSERT_TRUE(std::holds_alternative<fs::path>(first));
     EXPECT_EQ(test::readFile(std::get<fs::path>(first)), (std::vector<std::uint8_t>{1, 2, 3}));
-    test::writeFile(source, {4, 5});
-    auto again = exportCopy(source, caches, "IMG_0001.JPG");
+    auto again = exportCopy(std::vector<std::uint8_t>{4, 5}, caches, "IMG_0001.JPG");
     ASSERT_TRUE(std::holds_alternative<fs::path>(again));
     EXPECT_EQ(test::readFile(caches / "IMG_0001.JPG"), (std::vector<std::uint8_t>{4, 5}));
     EXPECT_EQ(std::distance(fs::directory_iterator(caches), fs::directory_iterator()), 1);
     for (const char* bad : {"../x.jpg", "a/b.jpg", ""}) {
-        auto r = exportCopy(source, caches, bad);
+        auto r = exportCopy(std::vector<std::uint8_t>{6}, caches, bad);
         ASSERT_TRUE(std::holds_alternative<Error>(r)) << bad;
         EXPECT_EQ(std::get<Error>(r).code, ErrorCode::InvalidFileName);
     }
