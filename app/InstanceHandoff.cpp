@@ -13,14 +13,18 @@ sys::Handoff handoffFor(const std::optional<std::string>& url, const std::option
 
 void applyHandoff(sys::Application& application, const sys::Handoff& handoff, const std::function<void()>& bringToFront) {
     if (bringToFront) bringToFront();
-    // The screen clears a pending quick action when it resigns: the new one is stored after.
-    application.resignActive();
+    const bool active = application.state() == sys::ApplicationState::Active;
     switch (handoff.kind) {
         case sys::Handoff::Kind::Url: application.handleOpenURL(handoff.value); break;
         case sys::Handoff::Kind::QuickAction: application.handleShortcutItem(handoff.value); break;
         case sys::Handoff::Kind::Activate: break;
     }
-    application.becomeActive();
+    // In front it stays in front; away, it comes back as on every return.
+    if (active) {
+        application.reopen();
+    } else {
+        application.becomeActive();
+    }
 }
 
 }  // namespace app

@@ -13,9 +13,10 @@ namespace app {
 // is a well-formed one), else only the wish to see the application.
 sys::Handoff handoffFor(const std::optional<std::string>& url, const std::optional<std::string>& quickAction);
 
-// The running application takes a hand-off as a phone application that is opened again: to the
-// front, a resign, the delegate's URL or quick-action path, then active again, so the camera
-// screen applies a waiting launch mode or quick action as it does on every return.
+// The running application takes a hand-off on its main loop: to the front, the delegate's URL or
+// quick-action path, then, when it was in front, a reopening (the camera screen applies what changes
+// and leaves the rest, a recording too), else the return to active (which applies a waiting launch
+// mode or quick action as on every return).
 void applyHandoff(sys::Application& application, const sys::Handoff& handoff, const std::function<void()>& bringToFront);
 
 }  // namespace app

@@ -49,6 +49,8 @@ void Application::becomeActive() {
     notify(&ApplicationDelegate::applicationDidBecomeActive, kDidBecomeActive);
 }
 
+void Application::reopen() { center_.post(kDidReopen); }
+
 void Application::terminate() { notify(&ApplicationDelegate::applicationWillTerminate, kWillTerminate); }
 
 bool Application::handleOpenURL(const std::string& url) {

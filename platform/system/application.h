@@ -19,6 +19,9 @@ inline constexpr const char* kDidEnterBackground = "ApplicationDidEnterBackgroun
 inline constexpr const char* kWillEnterForeground = "ApplicationWillEnterForeground";
 inline constexpr const char* kDidBecomeActive = "ApplicationDidBecomeActive";
 inline constexpr const char* kWillTerminate = "ApplicationWillTerminate";
+// Opened again while active (a URL or quick action handed over by a second start): the delegate has
+// heard of it, and the application stays in front.
+inline constexpr const char* kDidReopen = "ApplicationDidReopen";
 
 using BackgroundTaskId = std::uint64_t;
 inline constexpr BackgroundTaskId kInvalidBackgroundTask = 0;
@@ -78,6 +81,8 @@ public:
     void enterForeground();
     void becomeActive();
     void terminate();
+    // Tells the observers of kDidReopen that a hand-off reached the active application.
+    void reopen();
 
     // Opens a URL of the application's scheme that the system handed over.
     bool handleOpenURL(const std::string& url);

@@ -16,7 +16,7 @@ enum class ArrowKey { Left, Right, Up, Down };
 
 struct BackendCallbacks {
     std::function<void(bool up)> volumeKey;         // a volume key (or + / -) was pressed
-    std::function<void(AppStateChange)> appState;   // focus lost / gained, minimised / restored
+    std::function<void(AppStateChange)> appState;   // hidden, minimised or closed / shown again
     std::function<void()> closed;                   // the user closed the window
     std::function<void(ArrowKey)> arrowKey;         // an arrow key was pressed
 };

@@ -117,6 +117,16 @@ media::Image WindowBackend::snapshot() {
     return shot;
 }
 
+// Hidden, minimised or closed: the application resigns and goes to the background, once.
+void WindowBackend::leave() {
+    if (away_) return;
+    away_ = true;
+    if (callbacks_.appState) {
+        callbacks_.appState(AppStateChange::Resign);
+        callbacks_.appState(AppStateChange::Background);
+    }
+}
+
 void WindowBackend::handle(const SDL_Event& event) {
     const double scale = window_.scale();
     const Size size = window_.screenSize();
@@ -125,6 +135,8 @@ void WindowBackend::handle(const SDL_Event& event) {
     };
     switch (event.type) {
         case SDL_QUIT:
+            // Closing leaves the application as hiding does, before it ends.
+            leave();
             if (callbacks_.closed) {
                 callbacks_.closed();
             } else {
@@ -202,24 +214,22 @@ void WindowBackend::handle(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     exposed_ = true;
                     break;
+                // A click in another window is no leaving: a touch under way ends, nothing else.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     wheelPinch_.finish();
                     if (mouseDown_) {
                         mouseDown_ = false;
                         window_.touchesCancelled();
                     }
-                    changeState(AppStateChange::Resign);
                     break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    if (!minimised_) changeState(AppStateChange::Active);
-                    break;
+                case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    minimised_ = true;
-                    changeState(AppStateChange::Background);
+                    leave();
                     break;
+                case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
-                    if (minimised_) {
-                        minimised_ = false;
+                    if (away_) {
+                        away_ = false;
                         changeState(AppStateChange::Foreground);
                         changeState(AppStateChange::Active);
                     }

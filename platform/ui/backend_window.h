@@ -22,8 +22,9 @@ struct WindowStyle {
 
 // An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
 // the mouse wheel a pinch around the pointer; the volume keys, + / - and the arrow keys go to
-// callbacks, focus and minimising become application-state changes, and closing the window ends
-// the run. Events are pumped, and what changed of the view tree drawn, uploaded to a streaming
+// callbacks; hiding, minimising or closing the window is leaving the application (resign, then
+// background) and showing it again coming back, while the input focus alone changes no state;
+// closing the window ends the run. Events are pumped, and what changed of the view tree drawn, uploaded to a streaming
 // texture and shown, from the run loop's idle hook about 60 times a second.
 class WindowBackend final : public Backend {
 public:
@@ -58,6 +59,7 @@ public:
 private:
     WindowBackend(Window& window, core::RunLoop& loop, BackendCallbacks callbacks);
     void handle(const SDL_Event& event);
+    void leave();
     void present();
 
     Window& window_;
@@ -72,7 +74,8 @@ private:
     int pixelHeight_ = 0;
     WheelPinch wheelPinch_{window_, loop_};
     bool mouseDown_ = false;
-    bool minimised_ = false;
+    // Hidden, minimised or closed: away from the user, in the background.
+    bool away_ = false;
 };
 
 }  // namespace ui

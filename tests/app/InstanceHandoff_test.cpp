@@ -39,10 +39,12 @@ protected:
         tokens_.push_back(center_.addObserver(sys::kWillEnterForeground, [this](const core::Notification&) {
             events_.push_back("foreground");
         }));
-        tokens_.push_back(center_.addObserver(sys::kDidBecomeActive, [this](const core::Notification&) {
-            events_.push_back("active menu " + std::to_string(SettingFile::get3DMenuProc()) + " mode " +
-                              takeLaunchMode(*appGroupDefaults()).value_or("-"));
-        }));
+        for (const auto& [name, label] : {std::pair{sys::kDidBecomeActive, "active"}, std::pair{sys::kDidReopen, "reopen"}}) {
+            tokens_.push_back(center_.addObserver(name, [this, label](const core::Notification&) {
+                events_.push_back(std::string(label) + " menu " + std::to_string(SettingFile::get3DMenuProc()) + " mode " +
+                                  takeLaunchMode(*appGroupDefaults()).value_or("-"));
+            }));
+        }
     }
 
     void apply(const Handoff& handoff) {
@@ -56,16 +58,27 @@ protected:
     std::vector<std::string> events_;
 };
 
-TEST_F(InstanceHandoffTest, AQuickActionIsStoredBetweenTheResignAndTheActivation) {
+// In front, the application stays in front: no resign (which would end a recording); the screen
+// hears of the reopening with the quick action stored.
+TEST_F(InstanceHandoffTest, InFrontAQuickActionIsStoredBeforeTheReopening) {
     apply({Handoff::Kind::QuickAction, "ITEM_2"});
-    EXPECT_EQ(events_, (std::vector<std::string>{"front", "resign", "active menu 2 mode -"}));
+    EXPECT_EQ(events_, (std::vector<std::string>{"front", "reopen menu 2 mode -"}));
+    EXPECT_EQ(application_.state(), sys::ApplicationState::Active);
+}
+
+// Resigned already (the screen cleared its quick action then), it becomes active with the new one.
+TEST_F(InstanceHandoffTest, AwayAQuickActionIsStoredBeforeTheActivation) {
+    application_.resignActive();
+    events_.clear();
+    apply({Handoff::Kind::QuickAction, "ITEM_2"});
+    EXPECT_EQ(events_, (std::vector<std::string>{"front", "active menu 2 mode -"}));
     EXPECT_EQ(application_.state(), sys::ApplicationState::Active);
 }
 
 TEST_F(InstanceHandoffTest, TheWidgetsUrlLetsTheActivationApplyAndClearTheLaunchMode) {
     ASSERT_TRUE(writeLaunchMode(*appGroupDefaults(), "video"));
     apply({Handoff::Kind::Url, "tarvocamerahd://"});
-    EXPECT_EQ(events_, (std::vector<std::string>{"front", "resign", "active menu 0 mode video"}));
+    EXPECT_EQ(events_, (std::vector<std::string>{"front", "reopen menu 0 mode video"}));
     EXPECT_FALSE(appGroupDefaults()->objectForKey(kLaunchModeKey));
 }
 
@@ -77,7 +90,7 @@ TEST_F(InstanceHandoffTest, OtherUrlsOnlyBringTheApplicationUp) {
         SettingFile::set3DMenuProc(MenuProcNone);  // as the screen's resign leaves it
         const auto before = SettingFile::defaults()->storedValues();
         apply({Handoff::Kind::Url, url});
-        EXPECT_EQ(events_, (std::vector<std::string>{"front", "resign", "active menu 0 mode -"}));
+        EXPECT_EQ(events_, (std::vector<std::string>{"front", "reopen menu 0 mode -"}));
         EXPECT_EQ(SettingFile::defaults()->storedValues(), before);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "app/camera/screen/CameraServices.h"
 #include "app/camera/alerts/AlertCatalogue.h"
+#include "app/camera/rules/LaunchChoice.h"
 #include "app/camera/state/AlertsState.h"
 #include "app/camera/state/AppStateState.h"
 #include "app/camera/state/CaptureState.h"
@@ -150,6 +151,8 @@ public:
     void applicationDidEnterBackgroundNotification();
     void applicationWillEnterForegroundNotification();
     void applicationDidBecomeActiveNotification();
+    void applicationDidReopenNotification();
+    void subLaunchChoiceApply(const CameraChoice& wanted);
 
     // ---- Launch hand-offs, remote switches, analytics (ViewController_Launch.cpp)
     // Through the services' seams.

@@ -111,4 +111,33 @@ void ViewController::applicationDidBecomeActiveNotification() {
     if (subNewVideoRecovery()) subPhotoRecovery();
 }
 
+// Opened again while in front (a second start, a launcher's tap): only what the hand-off changes
+// is applied, so one that asks for nothing new leaves a recording running. One that changes the
+// mode or the camera stops the recording as its stop button does, and switches after the stop.
+void ViewController::applicationDidReopenNotification() {
+    if (setup.b_SleepFlg || setup.i_Proc == ScreenProcSetting || setup.i_Proc == ScreenProcCameraRoll) return;
+    const std::string mode = subGetAppGroup();
+    const auto menu = SettingFile::get3DMenuProc();
+    if (menu != MenuProcNone) SettingFile::set3DMenuProc(MenuProcNone);
+    const CameraChoice now{setup.i_NowCameraPosi, setup.i_CameraDev};
+    const CameraChoice wanted = launchChoice(now, mode, menu);
+    if (wanted == now) return;
+    if (!video.b_RecFlg) {
+        subLaunchChoiceApply(wanted);
+        return;
+    }
+    actBtnRec();
+    appState.reopenSwitchTask = services_.loop.postAfter(0.0, [this, wanted] { subLaunchChoiceApply(wanted); });
+}
+
+void ViewController::subLaunchChoiceApply(const CameraChoice& wanted) {
+    setup.i_CameraDev = wanted.dev;
+    if (wanted.posi != setup.i_NowCameraPosi) {
+        subCameraPosiChange(wanted.posi == CameraPosiVideo);
+        return;
+    }
+    subInputDeviceChange();
+    subCameraPosiChangeSet();
+}
+
 }  // namespace camera

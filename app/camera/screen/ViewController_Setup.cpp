@@ -102,6 +102,8 @@ void ViewController::viewWillAppear(bool /*animated*/) {
             sys::kWillEnterForeground, [this](const core::Notification&) { applicationWillEnterForegroundNotification(); });
         appState.didBecomeActiveObserver =
             center.addObserver(sys::kDidBecomeActive, [this](const core::Notification&) { applicationDidBecomeActiveNotification(); });
+        appState.didReopenObserver =
+            center.addObserver(sys::kDidReopen, [this](const core::Notification&) { applicationDidReopenNotification(); });
 
         subSoundInit();
         subCMMotion_Init();
