@@ -6,8 +6,9 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
 endif()
 
 install(TARGETS TarvoCameraHD TarvoCamHDW LockglanceExtension RUNTIME DESTINATION bin)
-# The programs find these through <prefix>/share/TarvoCameraHD/resources.
-install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION share/TarvoCameraHD/resources
+# The programs find these through <prefix>/share/TarvoCameraHD-resources: with the default prefix,
+# share/TarvoCameraHD is the application's data folder, which an uninstall must leave alone.
+install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/ DESTINATION share/TarvoCameraHD-resources
         PATTERN ".*stamp" EXCLUDE PATTERN "icons" EXCLUDE)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/resources/icons/ DESTINATION share/icons)
 # Written at install time: the entries name the programs by their installed path.

@@ -1,6 +1,6 @@
 # Runs inside cmake --install (after the programs and resources): writes the desktop entries for
-# this prefix, registers the URL scheme with the desktop database where its tools exist, and keeps
-# the list of installed files for the uninstall.
+# this prefix, registers the URL scheme with the desktop database where its tools exist, keeps the
+# list of installed files for the uninstall, and says whether the desktop will find the entries.
 
 # A path as a desktop-entry Exec argument: quoted when it holds a character the format reserves.
 function(tarvo_exec_argument OUT PATH)
@@ -64,8 +64,33 @@ if(TARVO_XDG_MIME AND "$ENV{DESTDIR}" STREQUAL "")
   endif()
 endif()
 
-set(list "${CMAKE_INSTALL_PREFIX}/share/TarvoCameraHD/installed-files.txt")
+include("${TARVO_SOURCE_DIR}/cmake/InstalledFiles.cmake")
+tarvo_installed_lists(lists "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+list(GET lists 0 list)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${list}")
 list(REMOVE_DUPLICATES CMAKE_INSTALL_MANIFEST_FILES)
+# An earlier install kept its resources and list among the user's data: what it listed and this
+# install did not write again goes, nothing else.
+list(GET lists 1 earlier)
+if(EXISTS "${earlier}")
+  file(STRINGS "${earlier}" stale)
+  list(APPEND stale "${earlier}")
+  list(REMOVE_ITEM stale ${CMAKE_INSTALL_MANIFEST_FILES})
+  tarvo_remove_installed("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" ${stale})
+endif()
 string(REPLACE ";" "\n" text "${CMAKE_INSTALL_MANIFEST_FILES}")
-file(WRITE "$ENV{DESTDIR}${list}" "${text}\n")
+file(WRITE "${list}" "${text}\n")
+
+# The desktop finds the entries, and so the URL handler, only below the folders it searches.
+include("${TARVO_SOURCE_DIR}/cmake/DesktopSearchPath.cmake")
+cmake_path(SET share NORMALIZE "${CMAKE_INSTALL_PREFIX}/share")
+tarvo_desktop_data_dirs(searched)
+list(FIND searched "${share}" at)
+if(NOT "$ENV{DESTDIR}" STREQUAL "" OR NOT at EQUAL -1)
+  message(NOTICE "Installed below ${CMAKE_INSTALL_PREFIX}; start TarvoCameraHD from the desktop's menu or open tarvocamerahd://")
+else()
+  message(NOTICE "Installed below ${CMAKE_INSTALL_PREFIX}, but the desktop does not search ${share}: its menu will not "
+                 "show TarvoCameraHD or its launchers, and tarvocamerahd:// opens nothing. Add this line to ~/.profile "
+                 "and log in again:\n"
+                 "  export XDG_DATA_DIRS=\"${share}:\${XDG_DATA_DIRS:-/usr/local/share:/usr/share}\"")
+endif()

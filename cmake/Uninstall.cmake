@@ -1,34 +1,38 @@
-# cmake -DPREFIX=DIR -P Uninstall.cmake: removes what cmake --install put below DIR (its list is
-# in DIR/share/TarvoCameraHD/installed-files.txt) and the URL-scheme registration it made.
+# cmake -DPREFIX=DIR -P Uninstall.cmake: removes the files cmake --install put below DIR (listed in
+# DIR/share/TarvoCameraHD-resources/installed-files.txt) and nothing else, and the URL-scheme
+# default it set while that default still leads to this prefix's entry.
 if(NOT PREFIX)
   message(FATAL_ERROR "usage: cmake -DPREFIX=DIR -P Uninstall.cmake")
 endif()
-set(list "${PREFIX}/share/TarvoCameraHD/installed-files.txt")
-if(NOT EXISTS "${list}")
-  message(FATAL_ERROR "nothing installed below ${PREFIX} (no ${list})")
-endif()
-file(STRINGS "${list}" files)
-foreach(file IN LISTS files)
-  # Only what lies below the prefix: the list is a file a person could have edited.
-  cmake_path(IS_PREFIX PREFIX "${file}" NORMALIZE inside)
-  if(inside AND (EXISTS "${file}" OR IS_SYMLINK "${file}") AND NOT IS_DIRECTORY "${file}")
-    file(REMOVE "${file}")
+include("${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/DesktopSearchPath.cmake")
+
+tarvo_installed_lists(lists "${PREFIX}")
+set(files)
+foreach(list IN LISTS lists)
+  if(EXISTS "${list}")
+    file(STRINGS "${list}" listed)
+    list(APPEND files ${listed} "${list}")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${PREFIX}/share/TarvoCameraHD")
+if(NOT files)
+  list(GET lists 0 list)
+  message(FATAL_ERROR "nothing installed below ${PREFIX} (no ${list})")
+endif()
 
-# Folders the install made and left empty.
-foreach(file IN LISTS files)
-  get_filename_component(dir "${file}" DIRECTORY)
-  while(dir MATCHES "^${PREFIX}/." AND IS_DIRECTORY "${dir}")
-    file(GLOB left "${dir}/*")
-    if(left)
-      break()
-    endif()
-    file(REMOVE_RECURSE "${dir}")
-    get_filename_component(dir "${dir}" DIRECTORY)
-  endwhile()
-endforeach()
+# Whose entry the scheme's default names is decided before the entry goes: several prefixes
+# install the same desktop-file ID, and another's may be the one the desktop finds.
+tarvo_desktop_entry_for(found TarvoCameraHD.desktop)
+set(ours "${PREFIX}/share/applications/TarvoCameraHD.desktop")
+if(EXISTS "${ours}")
+  file(REAL_PATH "${ours}" ours)
+endif()
+set(drop_default FALSE)
+if(found STREQUAL "" OR found STREQUAL ours)
+  set(drop_default TRUE)
+endif()
+
+tarvo_remove_installed("${PREFIX}" ${files})
 
 find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)
 if(TARVO_UPDATE_DESKTOP_DATABASE AND IS_DIRECTORY "${PREFIX}/share/applications")
@@ -41,7 +45,7 @@ if(DEFINED ENV{XDG_CONFIG_HOME} AND NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
 else()
   set(config "$ENV{HOME}/.config")
 endif()
-if(EXISTS "${config}/mimeapps.list")
+if(drop_default AND EXISTS "${config}/mimeapps.list")
   file(READ "${config}/mimeapps.list" text)
   string(REGEX REPLACE "(^|\n)x-scheme-handler/tarvocamerahd=TarvoCameraHD\\.desktop;?(\n|$)" "\\1" text "${text}")
   file(WRITE "${config}/mimeapps.list" "${text}")

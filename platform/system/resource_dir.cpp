@@ -12,8 +12,9 @@ std::filesystem::path resourceDir() {
     if (!ec) {
         const auto beside = exe.parent_path() / "resources";
         if (std::filesystem::is_directory(beside, ec)) return beside;
-        // Installed: <prefix>/bin/<program> and <prefix>/share/TarvoCameraHD/resources.
-        const auto installed = exe.parent_path().parent_path() / "share" / "TarvoCameraHD" / "resources";
+        // Installed: <prefix>/bin/<program> and <prefix>/share/TarvoCameraHD-resources, a folder of
+        // its own: <prefix>/share/TarvoCameraHD is the user's data folder when the prefix is ~/.local.
+        const auto installed = exe.parent_path().parent_path() / "share" / kInstalledResourceFolder;
         if (std::filesystem::is_directory(installed, ec)) return installed;
     }
     return TARVO_RESOURCE_DIR;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shared/Localization.h"
+#include "platform/system/resource_dir.h"
 #include "platform/ui/renderer.h"
 #include "tests/desktop/InstallFixture.h"
 
@@ -51,7 +52,7 @@ TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeAndTheThreeQuickActions)
     EXPECT_EQ(main["Actions"], "photo;video;selfie;") << "the quick actions' order";
 
     // Titles as the installed catalogues have them.
-    const fs::path resources = prefix_ / "share" / "TarvoCameraHD" / "resources";
+    const fs::path resources = prefix_ / "share" / sys::kInstalledResourceFolder;
     ASSERT_TRUE(app::setLanguage("ja", resources));
     struct Action {
         const char* id;

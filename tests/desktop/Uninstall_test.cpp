@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/system/sandbox.h"
+#include "tests/desktop/InstallFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using install_test::readFile;
+
+class UninstallTest : public install_test::InstallFixture {
+protected:
+    void installOk(const fs::path& prefix) {
+        const auto r = install(prefix);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+    }
+};
+
+// The default prefix, ~/.local, with the user's folders where they are by default: the
+// application's data folder is then ~/.local/share/TarvoCameraHD, beside the install's files.
+TEST_F(UninstallTest, TheDefaultPrefixKeepsTheUsersLibraryAndAPendingMovie) {
+    EnvScope noData("XDG_DATA_HOME", std::nullopt), noConfig("XDG_CONFIG_HOME", std::nullopt),
+        noCache("XDG_CACHE_HOME", std::nullopt), noPictures("XDG_PICTURES_DIR", std::nullopt);
+    const fs::path prefix = dir_.path() / "home" / ".local";
+    const sys::Sandbox sandbox = sys::Sandbox::fromEnvironment();
+    ASSERT_EQ(sandbox.library, dir_.path() / "home/.local/share/TarvoCameraHD/Library");
+    const std::vector<std::pair<fs::path, std::string>> userFiles = {
+        {sandbox.photoIndex / "index.sqlite", "the photo index"},
+        {sandbox.documents / "output_TarvoCam.mov", "a movie waiting for recovery"},
+        {sandbox.documents / "temp_Photo2.jpg", "the temporary photo"},
+        {sandbox.analytics / "events.jsonl", "{\"name\":\"launch\"}\n"},
+        {sandbox.photoLibrary / "IMG_0001.JPG", "a photo"},
+    };
+    for (const auto& [file, text] : userFiles) {
+        fs::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    installOk(prefix);
+    ASSERT_TRUE(fs::exists(prefix / "bin" / "TarvoCameraHD"));
+    ASSERT_EQ(test_support::runProgram({"bash", std::string(TARVO_SOURCE_DIR) + "/scripts/install", "--uninstall"}), 0);
+
+    for (const auto& [file, text] : userFiles) {
+        EXPECT_EQ(readFile(file), text) << file;
+    }
+    EXPECT_FALSE(fs::exists(prefix / "bin" / "TarvoCameraHD"));
+    EXPECT_FALSE(fs::exists(prefix / "share" / "applications" / "TarvoCameraHD.desktop"));
+    EXPECT_FALSE(fs::exists(prefix / "share" / "TarvoCameraHD-resources"));
+}
+
+// An install made when the resources and the list lived in share/TarvoCameraHD: a new install
+// takes away what that one listed and no longer writes, and the user's files stay.
+TEST_F(UninstallTest, AnEarlierLayoutIsClearedWithoutTouchingTheUsersFiles) {
+    const fs::path prefix = dir_.path() / "prefix";
+    const fs::path folder = prefix / "share" / "TarvoCameraHD";
+    fs::create_directories(folder / "resources" / "images");
+    fs::create_directories(folder / "Library" / "Photos");
+    fs::create_directories(prefix / "bin");
+    std::ofstream(folder / "resources" / "images" / "Old@2x.png") << "old";
+    std::ofstream(prefix / "bin" / "TarvoCameraHD") << "old program";
+    std::ofstream(folder / "Library" / "Photos" / "index.sqlite") << "index";
+    std::ofstream(folder / "installed-files.txt") << (folder / "resources" / "images" / "Old@2x.png").string() << "\n"
+                                                   << (prefix / "bin" / "TarvoCameraHD").string() << "\n"
+                                                   << (folder / "installed-files.txt").string() << "\n";
+
+    installOk(prefix);
+    EXPECT_FALSE(fs::exists(folder / "resources")) << "the earlier resources are gone, their folders with them";
+    EXPECT_FALSE(fs::exists(folder / "installed-files.txt"));
+    EXPECT_TRUE(fs::exists(prefix / "bin" / "TarvoCameraHD"));
+    EXPECT_NE(readFile(prefix / "bin" / "TarvoCameraHD"), "old program");
+    EXPECT_EQ(readFile(folder / "Library" / "Photos" / "index.sqlite"), "index");
+
+    ASSERT_EQ(uninstall(prefix), 0);
+    EXPECT_EQ(readFile(folder / "Library" / "Photos" / "index.sqlite"), "index");
+    EXPECT_FALSE(fs::exists(prefix / "bin"));
+}
+
+// Only the earlier install there: its uninstall removes what it listed, not the data beside it.
+TEST_F(UninstallTest, AnEarlierInstallsUninstallKeepsTheUsersFiles) {
+    const fs::path prefix = dir_.path() / "prefix";
+    const fs::path folder = prefix / "share" / "TarvoCameraHD";
+    fs::create_directories(folder / "resources");
+    fs::create_directories(folder / "Documents");
+    std::ofstream(folder / "resources" / "en.mo") << "catalogue";
+    std::ofstream(folder / "Documents" / "output_TarvoCam.mov") << "movie";
+    std::ofstream(folder / "installed-files.txt") << (folder / "resources" / "en.mo").string() << "\n";
+
+    ASSERT_EQ(uninstall(prefix), 0);
+    EXPECT_FALSE(fs::exists(folder / "resources"));
+    EXPECT_FALSE(fs::exists(folder / "installed-files.txt"));
+    EXPECT_EQ(readFile(folder / "Documents" / "output_TarvoCam.mov"), "movie");
+}
+
+// Two prefixes install the same entry name. The scheme's default names only that: it leads to
+// whichever entry the desktop finds first, and uninstalling one prefix drops it only when that
+// entry was the one going (or none is found at all).
+TEST_F(UninstallTest, TheSchemeDefaultGoesOnlyWhenItLedToTheUninstalledPrefix) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> searched;  // of "a" and "b", in the desktop's order
+        bool kept;
+    };
+    const Case cases[] = {
+        {"only the other prefix searched", {"b"}, true},
+        {"the other prefix first", {"b", "a"}, true},
+        {"the uninstalled prefix first", {"a", "b"}, false},
+        {"only the uninstalled prefix searched", {"a"}, false},
+        {"neither searched", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir prefixes("tarvo-prefixes");
+        std::string dataDirs;
+        for (const char* p : c.searched) dataDirs += (dataDirs.empty() ? "" : ":") + (prefixes.path() / p / "share").string();
+        EnvScope searched("XDG_DATA_DIRS", dataDirs.empty() ? (dir_.path() / "system").string() : dataDirs);
+        installOk(prefixes.path() / "a");
+        installOk(prefixes.path() / "b");
+        ASSERT_TRUE(schemeDefaultSet());
+        ASSERT_EQ(uninstall(prefixes.path() / "a"), 0);
+        EXPECT_EQ(schemeDefaultSet(), c.kept);
+        EXPECT_TRUE(fs::exists(prefixes.path() / "b" / "share" / "applications" / "TarvoCameraHD.desktop"));
+    }
+}
+
+}  // namespace
