@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/shared/ResourceFiles.h"
+#include "tests/app/camera/fixtures/FocusChecks.h"
 #include "tests/app/camera/fixtures/ScreenHarness.h"
 
 namespace camera::testing {
@@ -76,10 +77,7 @@ TEST_F(FocusScenario, AClickOnThePreviewLocksFocusThere) {
     EXPECT_TRUE(locked());
     EXPECT_TRUE(vc().focus.focusTimer.isValid());
     EXPECT_EQ(device()->focusMode(), capture::FocusMode::AutoFocus);
-    const core::Point expected = vc().preview.videoPreviewLayer->captureDevicePointOfInterestForPoint(
-        core::Point{p.x - f.minX(), p.y - f.minY()});
-    EXPECT_NEAR(device()->focusPointOfInterest().x, expected.x, 1e-9);
-    EXPECT_NEAR(device()->focusPointOfInterest().y, expected.y, 1e-9);
+    EXPECT_TRUE(focusesAt(vc(), p));
     // The lock square stands where the click was, with the lock picture.
     EXPECT_EQ(vc().focus.uiFocusView->center(), p);
     EXPECT_EQ(vc().focus.uiFocusMark->backgroundImage().name(), "MoxeltaFocusLock02.png");

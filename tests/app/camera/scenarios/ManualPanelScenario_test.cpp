@@ -4,6 +4,7 @@
 
 #include "platform/capture/synthetic/camera_system.h"
 #include "app/shared/ResourceFiles.h"
+#include "tests/app/camera/fixtures/FocusChecks.h"
 #include "tests/app/camera/fixtures/ScreenHarness.h"
 
 namespace camera::testing {
@@ -232,10 +233,7 @@ TEST_F(ManualPanelScenario, ATapWithThePanelsLensLockedFocusesThereAndThePanelKe
     // The tap locks the focus at its point, as it does without the panel.
     EXPECT_FALSE(vc().focus.b_AutoFocusModeFlg);
     EXPECT_EQ(device()->focusMode(), capture::FocusMode::AutoFocus);
-    const core::Point expected = vc().preview.videoPreviewLayer->captureDevicePointOfInterestForPoint(
-        core::Point{p.x - f.minX(), p.y - f.minY()});
-    EXPECT_NEAR(device()->focusPointOfInterest().x, expected.x, 1e-9);
-    EXPECT_NEAR(device()->focusPointOfInterest().y, expected.y, 1e-9);
+    EXPECT_TRUE(focusesAt(vc(), p));
     EXPECT_EQ(vc().focus.uiFocusView->center(), p);
     EXPECT_EQ(vc().focus.uiFocusMark->backgroundImage().name(), "MoxeltaFocusLock02.png");
     h.run(1.0);
@@ -248,7 +246,7 @@ TEST_F(ManualPanelScenario, ATapWithThePanelsLensLockedFocusesThereAndThePanelKe
     vc().subReturnCameraDisplay();
     h.run(1.0);
     EXPECT_NE(device()->focusMode(), capture::FocusMode::ContinuousAutoFocus);
-    EXPECT_NEAR(device()->focusPointOfInterest().x, expected.x, 1e-9);
+    EXPECT_TRUE(focusesAt(vc(), p));
     vc().actBtnManualLock();
     EXPECT_FALSE(m().b_ManualAfFlg);
     EXPECT_EQ(device()->focusMode(), capture::FocusMode::ContinuousAutoFocus);
