@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 
+#include "app/shared/common.h"
+
 namespace app {
 namespace {
 
@@ -120,6 +122,9 @@ bool setLanguage(std::string_view lang, const std::filesystem::path& resourceDir
     const std::string language = normalizedLanguage(lang);
     auto loaded = StringTable::load(resourceDir / "locale" / language / "LC_MESSAGES" / "TarvoCameraHD.mo");
     auto table = std::make_shared<const StringTable>(loaded ? std::move(*loaded) : *StringTable::parse({}));
+    // Dates and times follow the language of the screens.
+    const auto gengo = table->find("Gengo_Check");
+    common::setCurrentUiLanguage(common::uiLanguageFromGengoCheck(gengo.value_or("")));
     Active& a = active();
     std::lock_guard lock(a.mutex);
     a.language = language;

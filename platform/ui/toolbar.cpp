@@ -129,7 +129,9 @@ void Toolbar::layoutSubviews() {
         if (!first) x += kItemGap;
         first = false;
         const Size s = item.view->frame().size;
-        item.view->setFrame({x, contentTop + (contentHeight - s.height) / 2, s.width, s.height});
+        // A view taller than the content area is kept inside the bar, as low as it goes.
+        const double y = std::max(0.0, std::min(contentTop + (contentHeight - s.height) / 2, b.height() - s.height));
+        item.view->setFrame({x, y, s.width, s.height});
         x += s.width;
     }
 }

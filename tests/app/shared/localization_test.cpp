@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/shared/common.h"
+
 namespace {
 
 const std::filesystem::path kResources = std::filesystem::path(TARVO_BINARY_DIR) / "resources";
@@ -34,6 +36,22 @@ TEST_F(LocalizationTest, EachLanguageGivesItsOwnTexts) {
         ASSERT_TRUE(app::setLanguage(c.lang, kResources)) << c.lang;
         EXPECT_EQ(app::currentLanguage(), c.lang);
         EXPECT_EQ(app::localized(c.key), c.text) << c.lang << " " << c.key;
+    }
+}
+
+TEST_F(LocalizationTest, DatesFollowTheLanguageOfTheScreens) {
+    const struct {
+        const char* lang;
+        std::filesystem::path resources;
+        common::UiLanguage dates;
+    } cases[] = {
+        {"ja", kResources, common::UiLanguage::Japanese},
+        {"en", kResources, common::UiLanguage::English},
+        {"ja", "/nonexistent", common::UiLanguage::English},
+    };
+    for (const auto& c : cases) {
+        app::setLanguage(c.lang, c.resources);
+        EXPECT_EQ(common::currentUiLanguage(), c.dates) << c.lang << " " << c.resources;
     }
 }
 

@@ -32,6 +32,25 @@ TEST(Toolbar, ItemsShareTheSpaceLeftByFixedOnes) {
     EXPECT_EQ(done->frame().midY(), 50 + 22);
 }
 
+TEST(Toolbar, AViewTallerThanTheContentStaysInsideTheBar) {
+    const struct {
+        double barHeight;
+        double viewHeight;
+        double top;
+    } cases[] = {
+        {94, 60.5, 94 - 60.5},  // would reach 8 points below the bar
+        {94, 44, 50},           // fills the content area exactly
+        {44, 60, 0},            // taller than the whole bar: from its top
+        {34, 15, (34 - 15) / 2.0},
+    };
+    for (const auto& c : cases) {
+        auto bar = std::make_shared<ui::Toolbar>(ui::Rect{0, 0, 375, c.barHeight});
+        auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, c.viewHeight});
+        bar->setItems({ui::BarItem::flexibleSpace(), ui::BarItem::item(title), ui::BarItem::flexibleSpace()});
+        EXPECT_DOUBLE_EQ(title->frame().minY(), c.top) << c.barHeight << " " << c.viewHeight;
+    }
+}
+
 TEST(Toolbar, DoneIsAsWideAsItsTitle) {
     for (const char* title : {"Done", "OK", "Fertig und zurück"}) {
         const ui::BarButton done(ui::SystemItem::Done, title);
