@@ -8,7 +8,7 @@ TARVO_PACKAGES=(
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   fonts-dejavu-core fonts-ipafont-gothic
   libimage-exiftool-perl ffmpeg imagemagick libjpeg-turbo-progs xvfb xauth python3
-  desktop-file-utils xdg-utils tzdata strace
+  desktop-file-utils xdg-utils libglib2.0-bin tzdata strace
 )
 
 tarvo_install_packages() {
