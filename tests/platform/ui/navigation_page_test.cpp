@@ -165,4 +165,29 @@ TEST_F(ContainerTest, StatusBarFollowsTheScreenInFront) {
     EXPECT_TRUE(differsInRows(0, 20));
 }
 
+// A screen that decides in viewDidLoad whether it shows the status bar, as one that measures the
+// screen there does.
+class DecidesOnLoad : public ui::ViewController {
+public:
+    void viewDidLoad() override { decided_ = true; }
+    bool prefersStatusBarHidden() const override { return !decided_; }
+
+private:
+    bool decided_ = false;
+};
+
+TEST_F(ContainerTest, PushedScreenStartsUnderTheWholeBarWhenItShowsTheStatusBarOnceLoaded) {
+    for (const bool animated : {true, false}) {
+        SCOPED_TRACE(animated ? "animated" : "at once");
+        auto nav = std::make_shared<ui::NavigationController>(std::make_shared<Screen>("root", true));
+        window.setRootViewController(nav);
+        auto next = std::make_shared<DecidesOnLoad>();
+        nav->push(next, animated);
+        loop.runFor(1);
+        ASSERT_TRUE(window.isStatusBarShown());
+        EXPECT_EQ(next->view()->frame().minY(), nav->navigationBar().frame().maxY());
+        EXPECT_EQ(next->view()->frame().maxY(), nav->view()->bounds().maxY());
+    }
+}
+
 }  // namespace
