@@ -120,8 +120,9 @@ int run(const app::CommandLine& options) {
     core::RunLoop loop(clock);
     core::MainLoopScope mainLoop(loop);
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
-    // One application runs with a window: a later start hands its URL or quick action to it and
-    // ends here. The running one takes hand-offs on its main loop.
+    // One application runs with a window on a home, which it holds: a later start hands its URL or
+    // quick action to it and ends here, or, when it cannot, says so and ends. The running one takes
+    // hand-offs on its main loop.
     std::function<void()> bringToFront;
     std::unique_ptr<sys::InstanceServer> instance;
     if (!options.headless) {
@@ -129,7 +130,10 @@ int run(const app::CommandLine& options) {
             sys::instanceSocketPath(sys::currentSandbox()), app::handoffFor(options.url, options.quickAction), loop,
             [&application, &bringToFront](const sys::Handoff& h) { app::applyHandoff(application, h, bringToFront); });
         if (claim.handedOver) return 0;
-        if (!claim.server) std::fprintf(stderr, "TarvoCameraHD: %s; running on its own\n", claim.error.c_str());
+        if (!claim.server) {
+            std::fprintf(stderr, "TarvoCameraHD: %s; not starting beside it\n", claim.error.c_str());
+            return 1;
+        }
         instance = std::move(claim.server);
     }
     // Only now, as the one application on this home: what writes cut short by a kill left behind.

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <system_error>
@@ -18,8 +23,24 @@
 namespace sys {
 namespace {
 
+using SteadyClock = std::chrono::steady_clock;
+
 constexpr std::size_t kMaxLine = 4096;
-constexpr int kAnswerTimeoutMs = 5000;
+// Clients served at once; more are turned away at the door.
+constexpr std::size_t kMaxClients = 32;
+// How often a second start looks again for the socket of a home that is held.
+constexpr auto kSocketRetry = std::chrono::milliseconds(50);
+
+SteadyClock::time_point after(double seconds) {
+    return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+}
+
+// Milliseconds left until `deadline` for poll, rounded up so a wait never ends early; 0 once past.
+int msUntil(SteadyClock::time_point deadline) {
+    const auto left = deadline - SteadyClock::now();
+    if (left <= SteadyClock::duration::zero()) return 0;
+    return static_cast<int>(std::ceil(std::chrono::duration<double, std::milli>(left).count()));
+}
 
 bool isWord(std::string_view text) {
     if (text.empty()) return false;
@@ -68,12 +89,12 @@ bool waitReadable(int fd, int timeoutMs) {
     return n > 0;
 }
 
-// One line (without its newline), read within the timeout; nothing when it is longer than kMaxLine.
-std::optional<std::string> readLine(int fd, int timeoutMs) {
+// One line (without its newline), read before `deadline`; nothing when it is longer than kMaxLine.
+std::optional<std::string> readLine(int fd, SteadyClock::time_point deadline) {
     std::string line;
     char c;
     while (line.size() <= kMaxLine) {
-        if (!waitReadable(fd, timeoutMs)) return std::nullopt;
+        if (!waitReadable(fd, msUntil(deadline))) return std::nullopt;
         const ssize_t n = ::read(fd, &c, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
@@ -142,8 +163,38 @@ std::filesystem::path instanceSocketPath(const Sandbox& sandbox) {
            (std::string(kApplicationName) + "-" + std::to_string(::getuid()) + "-" + std::to_string(hash) + ".sock");
 }
 
-InstanceServer::InstanceServer(std::filesystem::path path, int listenFd, core::RunLoop& loop, Handler handler)
-    : path_(std::move(path)), listenFd_(listenFd), loop_(loop), handler_(std::make_shared<Handler>(std::move(handler))) {
+// What the server thread and the main loop's tasks share: the handler, and the event that wakes the
+// server when the loop has taken a hand-off. It outlives the server while tasks are queued.
+struct InstanceServer::Shared {
+    Handler handler;
+    Fd wake;
+};
+
+namespace {
+
+// A hand-off's fate, decided once between the main loop (taken) and the server (given up).
+enum Turn : int { kWaiting, kTaken, kGivenUp };
+
+}  // namespace
+
+struct InstanceServer::Client {
+    Fd fd;
+    std::string received;
+    SteadyClock::time_point deadline;
+    std::shared_ptr<std::atomic<int>> turn;  // set once its hand-off is posted
+    bool done = false;
+};
+
+InstanceServer::InstanceServer(std::filesystem::path path, int lockFd, int listenFd, core::RunLoop& loop,
+                               Handler handler, double clientSeconds)
+    : path_(std::move(path)),
+      lockFd_(lockFd),
+      listenFd_(listenFd),
+      loop_(loop),
+      shared_(std::make_shared<Shared>()),
+      clientSeconds_(clientSeconds) {
+    shared_->handler = std::move(handler);
+    shared_->wake.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (::pipe2(stopFds_, O_CLOEXEC) != 0) stopFds_[0] = stopFds_[1] = -1;
     thread_ = std::thread([this] { serve(); });
 }
@@ -155,43 +206,135 @@ InstanceServer::~InstanceServer() {
         }
     }
     if (thread_.joinable()) thread_.join();
-    ::close(listenFd_);
     for (int fd : stopFds_) {
         if (fd >= 0) ::close(fd);
     }
     std::error_code ec;
     std::filesystem::remove(path_, ec);
+    ::close(listenFd_);
+    // Last: the home is free only once its socket is gone.
+    ::close(lockFd_);
+}
+
+// Reads what the client sent so far; a whole line is refused or posted to the main loop.
+void InstanceServer::readFrom(Client& client) {
+    char buffer[512];
+    const ssize_t n = ::read(client.fd.get(), buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (n <= 0) {
+        client.done = true;
+        return;
+    }
+    client.received.append(buffer, static_cast<std::size_t>(n));
+    const std::size_t end = client.received.find('\n');
+    if (end == std::string::npos) {
+        if (client.received.size() > kMaxLine) {
+            writeAll(client.fd.get(), "refused\n");
+            client.done = true;
+        }
+        return;
+    }
+    const std::optional<Handoff> handoff = decodeHandoff(std::string_view(client.received).substr(0, end));
+    if (!handoff) {
+        writeAll(client.fd.get(), "refused\n");
+        client.done = true;
+        return;
+    }
+    client.turn = std::make_shared<std::atomic<int>>(kWaiting);
+    loop_.post([shared = shared_, turn = client.turn, h = *handoff] {
+        int waiting = kWaiting;
+        if (!turn->compare_exchange_strong(waiting, kTaken)) return;
+        const std::uint64_t one = 1;
+        while (::write(shared->wake.get(), &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        if (shared->handler) shared->handler(h);
+    });
 }
 
 void InstanceServer::serve() {
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {stopFds_[0], POLLIN, 0}};
-        const int n = ::poll(fds, stopFds_[0] >= 0 ? 2 : 1, -1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 || (fds[1].revents & (POLLIN | POLLHUP)) != 0) return;
+        fds.clear();
+        fds.push_back({listenFd_, POLLIN, 0});
+        fds.push_back({shared_->wake.get(), POLLIN, 0});
+        if (stopFds_[0] >= 0) fds.push_back({stopFds_[0], POLLIN, 0});
+        const std::size_t first = fds.size();
+        auto next = SteadyClock::time_point::max();
+        for (const auto& c : clients) {
+            // One whose hand-off waits for the main loop is woken by the loop, not by its socket.
+            fds.push_back({c->fd.get(), static_cast<short>(c->turn ? 0 : POLLIN), 0});
+            next = std::min(next, c->deadline);
+        }
+        const int timeout = clients.empty() ? -1 : msUntil(next);
+        const int n = ::poll(fds.data(), fds.size(), timeout);
+        if (n < 0 && errno != EINTR) return;
+        if (n < 0) continue;
+        if (stopFds_[0] >= 0 && (fds[2].revents & (POLLIN | POLLHUP)) != 0) return;
+        if ((fds[1].revents & POLLIN) != 0) {
+            std::uint64_t count = 0;
+            while (::read(shared_->wake.get(), &count, sizeof count) < 0 && errno == EINTR) {
+            }
+        }
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            if ((fds[first + i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) readFrom(*clients[i]);
+        }
+        const auto now = SteadyClock::now();
+        for (const auto& c : clients) {
+            if (c->done) continue;
+            if (c->turn && c->turn->load() == kTaken) {
+                writeAll(c->fd.get(), "ok\n");
+                c->done = true;
+            } else if (now >= c->deadline) {
+                // A client that never said anything sensible is dropped; one whose hand-off the
+                // main loop did not take in time hears so, and the hand-off is given up.
+                int waiting = kWaiting;
+                if (c->turn && !c->turn->compare_exchange_strong(waiting, kGivenUp)) {
+                    writeAll(c->fd.get(), "ok\n");
+                } else if (c->turn) {
+                    writeAll(c->fd.get(), "busy\n");
+                }
+                c->done = true;
+            }
+        }
+        std::erase_if(clients, [](const std::unique_ptr<Client>& c) { return c->done; });
         if ((fds[0].revents & POLLIN) == 0) continue;
-        Fd client(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
-        if (client.get() >= 0) serveOne(client.get());
+        for (;;) {
+            Fd fd(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+            if (fd.get() < 0) break;
+            if (clients.size() >= kMaxClients) continue;
+            auto client = std::make_unique<Client>();
+            client->fd.reset(fd.release());
+            client->deadline = after(clientSeconds_);
+            clients.push_back(std::move(client));
+        }
     }
 }
 
-// A client that says nothing sensible within the timeout is dropped; the answer says whether its
-// hand-off was taken.
-void InstanceServer::serveOne(int fd) {
-    const std::optional<std::string> line = readLine(fd, kAnswerTimeoutMs);
-    const std::optional<Handoff> handoff = line ? decodeHandoff(*line) : std::nullopt;
-    if (!handoff) {
-        writeAll(fd, "refused\n");
-        return;
+namespace {
+
+// Takes the home's lock without waiting; the descriptor that holds it, or -1 when another process
+// holds it (or it cannot be had: `error` says why).
+int tryLockHome(const std::filesystem::path& lockPath, std::string& error) {
+    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    if (lock.get() < 0) {
+        error = "cannot open " + lockPath.string() + ": " + std::strerror(errno);
+        return -1;
     }
-    loop_.post([handler = handler_, h = *handoff] {
-        if (*handler) (*handler)(h);
-    });
-    writeAll(fd, "ok\n");
+    int result;
+    while ((result = ::flock(lock.get(), LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (result != 0) {
+        if (errno != EWOULDBLOCK) error = "cannot lock " + lockPath.string() + ": " + std::strerror(errno);
+        return -1;
+    }
+    return lock.release();
 }
+
+}  // namespace
 
 InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
-                            InstanceServer::Handler handler) {
+                            InstanceServer::Handler handler, const InstanceTimeouts& timeouts) {
     InstanceClaim claim;
     const std::optional<sockaddr_un> address = socketAddress(socket);
     const std::optional<std::string> line = encodeHandoff(handoff);
@@ -200,40 +343,48 @@ InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& 
         return claim;
     }
     const std::filesystem::path lockPath = socket.string() + ".lock";
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-    if (lock.get() < 0) {
-        claim.error = "cannot open " + lockPath.string() + ": " + std::strerror(errno);
-        return claim;
-    }
-    while (::flock(lock.get(), LOCK_EX) != 0 && errno == EINTR) {
-    }
-    Fd peer;
-    switch (connectTo(*address, peer)) {
-        case Connect::Connected: {
-            const std::optional<std::string> answer =
-                writeAll(peer.get(), *line + "\n") ? readLine(peer.get(), kAnswerTimeoutMs) : std::nullopt;
-            if (answer == "ok") {
-                claim.handedOver = true;
-            } else {
-                claim.error = "the running TarvoCameraHD did not take the hand-off";
+    const auto socketDeadline = after(timeouts.socket);
+    for (;;) {
+        Fd lock(tryLockHome(lockPath, claim.error));
+        if (!claim.error.empty()) return claim;
+        if (lock.get() >= 0) {
+            // The home is ours: a socket still there is a crashed run's.
+            std::error_code ec;
+            std::filesystem::remove(socket, ec);
+            Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            if (listener.get() < 0 ||
+                ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
+                ::listen(listener.get(), 16) != 0) {
+                claim.error = "cannot listen on " + socket.string() + ": " + std::strerror(errno);
+                return claim;
             }
+            claim.server.reset(new InstanceServer(socket, lock.release(), listener.release(), loop, std::move(handler),
+                                                  timeouts.client));
             return claim;
         }
-        case Connect::Failed:
-            claim.error = "cannot reach " + socket.string() + ": " + std::strerror(errno);
+        Fd peer;
+        switch (connectTo(*address, peer)) {
+            case Connect::Connected: {
+                const std::optional<std::string> answer =
+                    writeAll(peer.get(), *line + "\n") ? readLine(peer.get(), after(timeouts.answer)) : std::nullopt;
+                if (answer == "ok") {
+                    claim.handedOver = true;
+                } else {
+                    claim.error = "the TarvoCameraHD running on this home did not take the hand-off";
+                }
+                return claim;
+            }
+            case Connect::Failed:
+                claim.error = "cannot reach " + socket.string() + ": " + std::strerror(errno);
+                return claim;
+            case Connect::NobodyListens: break;
+        }
+        if (SteadyClock::now() >= socketDeadline) {
+            claim.error = "another TarvoCameraHD holds this home but does not answer on " + socket.string();
             return claim;
-        case Connect::NobodyListens: break;
+        }
+        std::this_thread::sleep_for(kSocketRetry);
     }
-    std::error_code ec;
-    std::filesystem::remove(socket, ec);
-    Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-        ::listen(listener.get(), 8) != 0) {
-        claim.error = "cannot listen on " + socket.string() + ": " + std::strerror(errno);
-        return claim;
-    }
-    claim.server.reset(new InstanceServer(socket, listener.release(), loop, std::move(handler)));
-    return claim;
 }
 
 }  // namespace sys

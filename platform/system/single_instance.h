@@ -32,10 +32,24 @@ std::optional<Handoff> decodeHandoff(std::string_view line);
 // a socket address is replaced by one in the system's temporary folder named after a hash of it.
 std::filesystem::path instanceSocketPath(const Sandbox& sandbox);
 
+// How long each side waits, in seconds of real time (the server and a second start run before
+// and beside the main loop).
+struct InstanceTimeouts {
+    // A client's whole turn on the server: its line, then the main loop taking the hand-off.
+    double client = 5.0;
+    // A second start waits this long for the answer (the server's turn, and a little more).
+    double answer = 6.0;
+    // The home is held but nothing answers on its socket (the holder is making it): wait this long.
+    double socket = 3.0;
+};
+
 struct InstanceClaim;
 
-// Listens on the socket on a thread of its own and posts each hand-off to the main loop. The
-// socket is removed when the server goes.
+// Holds the home's lock while the application runs, and listens on the socket on a thread of its
+// own. Clients are served side by side, each within its turn; a hand-off is posted to the main
+// loop, and the client hears "ok" only once the main loop has taken it ("busy" when its turn ends
+// first: the running application is stuck, and the hand-off is dropped). The socket is removed and
+// the home let go when the server goes.
 class InstanceServer {
 public:
     using Handler = std::function<void(const Handoff&)>;
@@ -46,32 +60,40 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
-    friend InstanceClaim claimInstance(const std::filesystem::path&, const Handoff&, core::RunLoop&, Handler);
-    InstanceServer(std::filesystem::path path, int listenFd, core::RunLoop& loop, Handler handler);
+    struct Shared;
+    struct Client;
+    friend InstanceClaim claimInstance(const std::filesystem::path&, const Handoff&, core::RunLoop&, Handler,
+                                       const InstanceTimeouts&);
+    InstanceServer(std::filesystem::path path, int lockFd, int listenFd, core::RunLoop& loop, Handler handler,
+                   double clientSeconds);
     void serve();
-    void serveOne(int fd);
+    void readFrom(Client& client);
 
     std::filesystem::path path_;
+    int lockFd_;
     int listenFd_;
     int stopFds_[2] = {-1, -1};
     core::RunLoop& loop_;
-    std::shared_ptr<Handler> handler_;
+    std::shared_ptr<Shared> shared_;
+    double clientSeconds_;
     std::thread thread_;
 };
 
 struct InstanceClaim {
-    // Set when this process is now the running application.
+    // Set when this process is now the running application of the home.
     std::unique_ptr<InstanceServer> server;
     // The running application took the hand-off; this process has nothing more to do.
     bool handedOver = false;
-    // Neither: why (the socket's folder is missing, a running one did not answer, ...).
+    // Neither: why (another application holds the home and does not answer, the socket cannot be
+    // made, ...). The start must not run beside the holder.
     std::string error;
 };
 
-// Under a lock beside the socket, so two starts at once do not both become the running one: hands
-// `handoff` to the application listening on `socket`, or, when none answers (no socket, or a stale
-// one a crashed run left), removes the stale socket and listens there with `handler`.
+// The home is held by a lock beside the socket for as long as its application runs. The first
+// start takes it and listens on `socket` with `handler` (replacing a stale socket a crashed run
+// left); a later start finds it held and hands `handoff` over the socket, waiting a little for the
+// socket when the holder is still making it.
 InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
-                            InstanceServer::Handler handler);
+                            InstanceServer::Handler handler, const InstanceTimeouts& timeouts = {});
 
 }  // namespace sys

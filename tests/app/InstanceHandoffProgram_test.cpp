@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -29,10 +37,13 @@ protected:
                                     [this](const Handoff& h) { received_.push_back(h); });
     }
 
+    // The second start runs while the test's main loop does, as the running application's would.
     int start(std::vector<std::string> args) {
         args.insert(args.begin(), {test_support::tarvoProgram().string(), "--home", home_.string(), "--script",
                                    quitScript_.string()});
-        return test_support::runProgramCapture(args, true).exitCode;
+        auto second = std::async(std::launch::async, [args] { return test_support::runProgramCapture(args, true).exitCode; });
+        while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop_.runPending();
+        return second.get();
     }
 
     TempDir dir_;
@@ -52,7 +63,6 @@ TEST_F(SecondStartTest, HandsItsUrlOrQuickActionToTheRunningOneAndEndsWithZero) 
     EXPECT_EQ(start({"--quick-action", "ITEM_2"}), 0);
     EXPECT_EQ(start({}), 0);
     EXPECT_EQ(start({"tarvocamerahd:// with a blank"}), 0) << "an unsafe address only brings it up";
-    loop_.runPending();
     EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::Url, "tarvocamerahd://"},
                                                {Handoff::Kind::QuickAction, "ITEM_2"},
                                                {},
@@ -62,8 +72,48 @@ TEST_F(SecondStartTest, HandsItsUrlOrQuickActionToTheRunningOneAndEndsWithZero) 
 TEST_F(SecondStartTest, HeadlessRunsStayOnTheirOwn) {
     ASSERT_TRUE(claim_.server);
     EXPECT_EQ(start({"--headless", "--quick-action", "ITEM_2"}), 0);
-    loop_.runPending();
     EXPECT_TRUE(received_.empty());
+}
+
+// Local clients that connected and said nothing keep no second start from handing over.
+TEST_F(SecondStartTest, SilentClientsOfTheSocketDoNotTurnASecondStartAway) {
+    ASSERT_TRUE(claim_.server) << claim_.error;
+    std::vector<int> silent;
+    for (int i = 0; i < 3; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, claim_.server->path().c_str());
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        silent.push_back(fd);
+    }
+    EXPECT_EQ(start({"--quick-action", "ITEM_2"}), 0);
+    EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}}));
+    for (int fd : silent) ::close(fd);
+}
+
+// A home held by an application that does not answer: a second start says so and ends with an
+// error, instead of running beside it (and clearing its temporary files).
+TEST(SecondStartOnAHeldHome, EndsWithAnErrorAndLeavesTheHomeAlone) {
+    TempDir dir;
+    const auto home = dir.path() / "home";
+    const sys::Sandbox box = sys::Sandbox::underHome(home);
+    std::filesystem::create_directories(box.tmp);
+    std::filesystem::create_directories(box.documents);
+    std::ofstream(box.documents / "temp_Photo2.jpg.tmp-a1b2c3") << "a write under way";
+    const int holder = ::open((sys::instanceSocketPath(box).string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const auto script = dir.path() / "quit.script";
+    std::ofstream(script) << "quit\n";
+    EnvScope noDisplay{"DISPLAY", std::nullopt};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope noScreen{"SDL_VIDEODRIVER", "dummy"};
+    EXPECT_EQ(test_support::runProgramCapture(
+                  {test_support::tarvoProgram().string(), "--home", home.string(), "--script", script.string()}, true)
+                  .exitCode,
+              1);
+    EXPECT_TRUE(std::filesystem::exists(box.documents / "temp_Photo2.jpg.tmp-a1b2c3"));
+    ::close(holder);
 }
 
 // The launcher leaves "video"; the application opened by the URL starts in video mode and

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -57,15 +61,57 @@ TEST(InstanceSocketPath, BelongsToTheHomeAndStaysShortEnoughForAnAddress) {
     EXPECT_EQ(longOne, sys::instanceSocketPath(sys::Sandbox::underHome(deep))) << "the same home finds the same socket";
 }
 
+// A client of the socket that sends `text` and then keeps the connection open, saying nothing more.
+class Peer {
+public:
+    Peer(const std::filesystem::path& socket, const std::string& text) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, socket.c_str());
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     (text.empty() || ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size()));
+    }
+    ~Peer() { ::close(fd_); }
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+    bool connected() const { return connected_; }
+    // Everything the server says until it closes the connection.
+    std::string answer() {
+        std::string text;
+        char c;
+        while (::read(fd_, &c, 1) == 1) text.push_back(c);
+        return text;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
 class SingleInstanceTest : public ::testing::Test {
 protected:
     sys::InstanceClaim claim(const Handoff& handoff) {
-        return sys::claimInstance(socket_, handoff, loop_, [this](const Handoff& h) { received_.push_back(h); });
+        return sys::claimInstance(socket_, handoff, loop_, [this](const Handoff& h) {
+            EXPECT_EQ(std::this_thread::get_id(), testThread_) << "hand-offs run on the main loop";
+            received_.push_back(h);
+        });
+    }
+
+    // A second start in a process of its own: the test's main loop runs meanwhile, as the running
+    // application's does.
+    sys::InstanceClaim secondStart(const Handoff& handoff) {
+        auto second = std::async(std::launch::async, [this, handoff] {
+            return sys::claimInstance(socket_, handoff, otherLoop_, [](const Handoff&) {});
+        });
+        while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop_.runPending();
+        return second.get();
     }
 
     TempDir dir_;
     std::filesystem::path socket_ = dir_.path() / "instance.sock";
     core::RunLoop loop_{std::make_shared<core::ManualClock>()};
+    core::RunLoop otherLoop_{std::make_shared<core::ManualClock>()};
+    std::thread::id testThread_ = std::this_thread::get_id();
     std::vector<Handoff> received_;
 };
 
@@ -76,12 +122,10 @@ TEST_F(SingleInstanceTest, TheFirstStartListensAndLaterOnesHandOverOnTheMainLoop
 
     const Handoff handoffs[] = {{Handoff::Kind::Url, "tarvocamerahd://"}, {Handoff::Kind::QuickAction, "ITEM_2"}, {}};
     for (const Handoff& h : handoffs) {
-        sys::InstanceClaim second = claim(h);
+        sys::InstanceClaim second = secondStart(h);
         EXPECT_TRUE(second.handedOver) << second.error;
         EXPECT_FALSE(second.server);
     }
-    EXPECT_TRUE(received_.empty()) << "nothing runs off the main loop";
-    loop_.runPending();
     EXPECT_EQ(received_, std::vector<Handoff>(std::begin(handoffs), std::end(handoffs)));
 
     first.server.reset();
@@ -103,7 +147,7 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplaced) {
     ASSERT_TRUE(std::filesystem::exists(socket_));
     sys::InstanceClaim fresh = claim({Handoff::Kind::QuickAction, "ITEM_1"});
     ASSERT_TRUE(fresh.server) << fresh.error;
-    EXPECT_TRUE(claim({}).handedOver) << "the replacement answers";
+    EXPECT_TRUE(secondStart({}).handedOver) << "the replacement answers";
 }
 
 TEST_F(SingleInstanceTest, AClientThatSendsNonsenseIsRefusedAndTheServerGoesOn) {
@@ -120,8 +164,7 @@ TEST_F(SingleInstanceTest, AClientThatSendsNonsenseIsRefusedAndTheServerGoesOn) 
     ASSERT_GT(::read(fd, answer, sizeof answer - 1), 0);
     EXPECT_STREQ(answer, "refused\n");
     ::close(fd);
-    EXPECT_TRUE(claim({Handoff::Kind::QuickAction, "ITEM_3"}).handedOver);
-    loop_.runPending();
+    EXPECT_TRUE(secondStart({Handoff::Kind::QuickAction, "ITEM_3"}).handedOver);
     EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_3"}}));
 }
 
@@ -131,6 +174,71 @@ TEST_F(SingleInstanceTest, AMissingFolderIsReportedNotClaimed) {
     EXPECT_FALSE(c.server);
     EXPECT_FALSE(c.handedOver);
     EXPECT_FALSE(c.error.empty());
+}
+
+// Clients that connect and say nothing, or only part of a line, hold up neither each other nor a
+// second start, nor the main loop.
+TEST_F(SingleInstanceTest, SilentAndSlowClientsDoNotHoldUpAHandoff) {
+    sys::InstanceClaim first = claim({});
+    ASSERT_TRUE(first.server) << first.error;
+    Peer silent(socket_, "");
+    Peer alsoSilent(socket_, "");
+    Peer slow(socket_, "quick-action IT");
+    ASSERT_TRUE(silent.connected() && alsoSilent.connected() && slow.connected());
+    const sys::InstanceClaim second = secondStart({Handoff::Kind::QuickAction, "ITEM_3"});
+    EXPECT_TRUE(second.handedOver) << second.error;
+    EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_3"}}));
+}
+
+// "ok" means the running application's main loop took the hand-off. One whose loop does not come
+// to it within the client's turn (stuck in its start) is not handed to: the second start hears
+// so, and the hand-off is dropped rather than applied later. A client that says nothing is let go
+// at the end of its turn.
+TEST_F(SingleInstanceTest, AHandoffTheMainLoopDoesNotTakeInTimeIsNotHandedOver) {
+    const sys::InstanceTimeouts shortTurn{.client = 0.2, .answer = 5.0, .socket = 0.1};
+    sys::InstanceClaim first =
+        sys::claimInstance(socket_, {}, loop_, [this](const Handoff& h) { received_.push_back(h); }, shortTurn);
+    ASSERT_TRUE(first.server) << first.error;
+    Peer silent(socket_, "");
+    const sys::InstanceClaim second = sys::claimInstance(socket_, {Handoff::Kind::QuickAction, "ITEM_2"}, otherLoop_,
+                                                         [](const Handoff&) {}, shortTurn);
+    EXPECT_FALSE(second.handedOver);
+    EXPECT_FALSE(second.server);
+    EXPECT_NE(second.error, "");
+    EXPECT_EQ(silent.answer(), "") << "closed without an answer";
+    loop_.runPending();
+    EXPECT_TRUE(received_.empty()) << "given up, not applied late";
+}
+
+// The running application holds its home: no second one can run there, and the home is free once
+// the application has gone.
+TEST_F(SingleInstanceTest, TheHomeIsHeldWhileTheApplicationRuns) {
+    const std::string lockPath = socket_.string() + ".lock";
+    auto lockable = [&lockPath] {
+        const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        ::close(fd);
+        return free;
+    };
+    sys::InstanceClaim first = claim({});
+    ASSERT_TRUE(first.server) << first.error;
+    EXPECT_FALSE(lockable());
+    first.server.reset();
+    EXPECT_TRUE(lockable());
+}
+
+// Held by an application that does not answer on its socket (still making it, or stuck before it):
+// a second start waits a little, then says so instead of running beside it.
+TEST_F(SingleInstanceTest, AHeldHomeWithoutAnAnswerIsReportedNotShared) {
+    const int holder = ::open((socket_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const sys::InstanceClaim second = sys::claimInstance(socket_, {}, otherLoop_, [](const Handoff&) {},
+                                                         {.client = 5.0, .answer = 6.0, .socket = 0.1});
+    EXPECT_FALSE(second.server);
+    EXPECT_FALSE(second.handedOver);
+    EXPECT_NE(second.error.find("does not answer"), std::string::npos) << second.error;
+    EXPECT_FALSE(std::filesystem::exists(socket_));
+    ::close(holder);
 }
 
 }  // namespace
