@@ -13,6 +13,7 @@
 
 #include "platform/media/jpeg.h"
 #include "tests/support/run_program.h"
+#include "tests/support/view_tree.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,11 +40,7 @@ protected:
     }
 
     static const nlohmann::json* find(const nlohmann::json& v, const std::string& id) {
-        if (v.value("identifier", "") == id) return &v;
-        if (v.contains("subviews"))
-            for (const auto& s : v["subviews"])
-                if (const auto* f = find(s, id)) return f;
-        return nullptr;
+        return test_support::findView(v, id);
     }
 
     // The screen frame of a view once the script has run: x, y, width, height.

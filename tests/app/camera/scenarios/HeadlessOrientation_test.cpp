@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/run_program.h"
+#include "tests/support/view_tree.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,13 +40,7 @@ protected:
     nlohmann::json tree() const { return nlohmann::json::parse(std::ifstream(home_ / "tree.json")); }
 
     static const nlohmann::json* find(const nlohmann::json& v, const std::string& id) {
-        if (v.value("identifier", "") == id) return &v;
-        if (v.contains("subviews")) {
-            for (const auto& s : v["subviews"]) {
-                if (const auto* f = find(s, id)) return f;
-            }
-        }
-        return nullptr;
+        return test_support::findView(v, id);
     }
 
     long cameraPosi() const {
