@@ -36,7 +36,11 @@ struct MovieFileOutput::Recording {
     std::shared_ptr<Ticket> ticket;
     std::unique_ptr<media::MovieWriter> writer;
     core::Activity opening;                 // until the start is known on the loop
-    core::Activity ending;                  // from the stop until the end is known on the loop
+    // From the stop, or from the first frame refused by a writer that ended itself (a failed
+    // write), until the end is known on the loop: virtual time does not run on past a failure
+    // whose news is still on its way.
+    core::Activity ending;
+    bool endingHeld = false;
     core::Nanos firstTimestamp = -1;
     core::Nanos lastTimestamp = -1;
 };
@@ -199,7 +203,8 @@ void MovieFileOutput::endCurrent(std::optional<std::string> reason) {
     shared_->lastDuration = shared_->durationOf(*rec);
     shared_->lastDropped = rec->writer->framesDropped();
     rec->ticket->endReason = std::move(reason);
-    rec->ending = shared_->activity();
+    if (!rec->endingHeld) rec->ending = shared_->activity();
+    rec->endingHeld = true;
     shared_->ending.push_back(rec);
     rec->writer->finish();
 }
@@ -219,6 +224,9 @@ void MovieFileOutput::sessionDidDeliverVideo(const VideoFrame& frame) {
     if (rec->writer->appendVideo(frame.image, frame.timestamp)) {
         if (rec->firstTimestamp < 0) rec->firstTimestamp = frame.timestamp;
         rec->lastTimestamp = std::max(rec->lastTimestamp, frame.timestamp);
+    } else if (!rec->endingHeld && !rec->writer->takesFrames()) {
+        rec->ending = shared_->activity();
+        rec->endingHeld = true;
     }
 }
 

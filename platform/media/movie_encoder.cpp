@@ -57,6 +57,7 @@ struct MovieEncoder::Impl {
     // The same packets in movie fragments, in a file beside the movie (see movieFragmentsPath).
     AVFormatContext* fragments = nullptr;
     std::string fragmentsPath;
+    std::string moviePath;
 
     static void release(AVFormatContext*& m) {
         if (!m) return;
@@ -233,6 +234,7 @@ std::string MovieEncoder::open(const std::string& path) {
 // the disk as it is made: a recording cut off by a kill or a full disk keeps everything up to its
 // last fragment there.
 std::string MovieEncoder::Impl::openFragments(const std::string& path) {
+    moviePath = path;
     fragmentsPath = movieFragmentsPath(path);
     int rc = avformat_alloc_output_context2(&fragments, nullptr, "mov", fragmentsPath.c_str());
     if (rc < 0 || !fragments) return ff::errorText("creating the movie fragments", rc);
@@ -354,17 +356,20 @@ std::string MovieEncoder::close() {
         d.complete = rc >= 0;
         d.headerWritten = false;
     }
-    if (d.fragments) {
-        d.muxer->opaque = nullptr;
-        av_write_trailer(d.fragments);
-        Impl::release(d.fragments);
-    }
     if (d.muxer && d.muxer->pb) {
         const int rc = avio_closep(&d.muxer->pb);
         if (rc < 0) {
             d.complete = false;
             if (err.empty()) err = ff::errorText("closing the file", rc);
         }
+    }
+    if (d.fragments) {
+        // Without its index the movie is no use, and on a full disk its room is what lets the
+        // last fragment, still in memory, be written out.
+        if (!d.complete) std::remove(d.moviePath.c_str());
+        d.muxer->opaque = nullptr;
+        av_write_trailer(d.fragments);
+        Impl::release(d.fragments);
     }
     // A finished movie needs no fragments; an unfinished one is saved from them.
     if (d.complete && !d.fragmentsPath.empty()) std::remove(d.fragmentsPath.c_str());

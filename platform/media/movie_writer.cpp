@@ -135,6 +135,11 @@ std::uint64_t MovieWriter::framesDropped() const {
     return impl_->dropped;
 }
 
+bool MovieWriter::takesFrames() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->accepting;
+}
+
 MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, const std::string& path, std::string error) {
     {
         // Whatever is still queued will never be written.

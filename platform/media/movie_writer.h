@@ -84,6 +84,8 @@ public:
     MovieResult finishAndWait();
 
     std::uint64_t framesDropped() const;
+    // Between start() and the end, whether asked for or forced by a failed write.
+    bool takesFrames() const;
     const MovieSettings& settings() const;
 
 private:

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <thread>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/capture/movie_file_output.h"
@@ -34,6 +37,18 @@ struct Delegate : capture::RecordingDelegate {
         error = e;
         thread = std::this_thread::get_id();
     }
+};
+
+// Notes the clock's time of the end.
+struct TimedDelegate : Delegate {
+    explicit TimedDelegate(std::shared_ptr<core::Clock> c) : clock(std::move(c)) {}
+    void movieFileOutputDidFinishRecording(const std::string& path,
+                                           const std::optional<capture::RecordingError>& e) override {
+        Delegate::movieFileOutputDidFinishRecording(path, e);
+        finishedAt = clock->now();
+    }
+    std::shared_ptr<core::Clock> clock;
+    core::Nanos finishedAt = 0;
 };
 
 double rotationOf(const nlohmann::json& video) {
@@ -155,6 +170,51 @@ TEST_F(MovieFileOutputTest, RecordsTwoSecondsOnTheManualClock) {
         frameTimer_.invalidate();
         soundTimer_.invalidate();
     }
+}
+
+// The disk refuses the movie's writes a few seconds in (a file-size limit stands for it). The
+// manual clock does not run on past the failure before its end has reached the delegate: a
+// headless run sees the end at the moment of the failure, however fast the loop goes.
+TEST_F(MovieFileOutputTest, AFailedWriteEndsTheRecordingBeforeVirtualTimeRunsOn) {
+    const std::string file = path("limited.mov");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20'000, 20'000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 0;
+        {
+            MovieFileOutput output;
+            feed(output);
+            loop_.runFor(0.1);
+            auto delegate = std::make_shared<TimedDelegate>(clock_);
+            const core::Nanos start = clock_->now();
+            output.startRecording(file, delegate);
+            loop_.runFor(60.0);
+            // The encoder stopped after this much of the movie; the screen runs at most a few
+            // frames (those queued and inside the encoder) ahead of it.
+            const double failedAt = output.recordedDuration();
+            if (delegate->finished != 1 || output.isRecording() ||
+                core::nanosToSeconds(delegate->finishedAt - start) > failedAt + 1.5) {
+                code = 2;
+            } else if (!delegate->error || !delegate->error->writeFailed) {
+                code = 3;
+            } else if (!delegate->error->recordingSuccessfullyFinished) {
+                code = 4;
+            }
+            frameTimer_.invalidate();
+            soundTimer_.invalidate();
+        }
+        _exit(code);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the end came after the clock had run on, 3: no write failure, 4: not playable";
+    const auto info = movie_test::probe(file);
+    ASSERT_FALSE(info.is_null()) << "ffprobe cannot read what was kept";
+    EXPECT_GT(movie_test::seconds(info["format"], "duration"), 0.5) << info.dump();
 }
 
 TEST_F(MovieFileOutputTest, RecordingsThatCannotStartFinishOnceWithAnError) {

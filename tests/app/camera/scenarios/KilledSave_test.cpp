@@ -124,15 +124,6 @@ TEST_F(KilledSaveTest, RecordingKilledAfterSevenToTenSecondsIsOfferedAndSavedAsA
     }
 }
 
-// A count from the environment (a longer campaign run by hand), else `fallback`.
-unsigned fromEnvironment(const char* name, unsigned fallback) {
-    const char* text = std::getenv(name);
-    if (!text || !*text) return fallback;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(text, &end, 10);
-    return *end == '\0' && value > 0 && value < 100000 ? static_cast<unsigned>(value) : fallback;
-}
-
 // Many shots and recordings against a library that fails at random, the process killed at
 // random moments and started again. Afterwards every photo and movie taken is in the library
 // (the prompts at each start save what was left), each file in one row, none twice, and a
