@@ -333,8 +333,12 @@ int tryLockHome(const std::filesystem::path& lockPath, std::string& error) {
 
 }  // namespace
 
-InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
-                            InstanceServer::Handler handler, const InstanceTimeouts& timeouts) {
+namespace {
+
+// Hands `handoff` to the application holding the home of `socket`, waiting a little for its socket
+// when it is still making it. When nobody holds the home, `whenFree` has its lock and answers.
+InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& handoff, const InstanceTimeouts& timeouts,
+                          const std::function<InstanceClaim(Fd& lock, const sockaddr_un& address)>& whenFree) {
     InstanceClaim claim;
     const std::optional<sockaddr_un> address = socketAddress(socket);
     const std::optional<std::string> line = encodeHandoff(handoff);
@@ -347,21 +351,7 @@ InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& 
     for (;;) {
         Fd lock(tryLockHome(lockPath, claim.error));
         if (!claim.error.empty()) return claim;
-        if (lock.get() >= 0) {
-            // The home is ours: a socket still there is a crashed run's.
-            std::error_code ec;
-            std::filesystem::remove(socket, ec);
-            Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-            if (listener.get() < 0 ||
-                ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
-                ::listen(listener.get(), 16) != 0) {
-                claim.error = "cannot listen on " + socket.string() + ": " + std::strerror(errno);
-                return claim;
-            }
-            claim.server.reset(new InstanceServer(socket, lock.release(), listener.release(), loop, std::move(handler),
-                                                  timeouts.client));
-            return claim;
-        }
+        if (lock.get() >= 0) return whenFree(lock, *address);
         Fd peer;
         switch (connectTo(*address, peer)) {
             case Connect::Connected: {
@@ -385,6 +375,32 @@ InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& 
         }
         std::this_thread::sleep_for(kSocketRetry);
     }
+}
+
+}  // namespace
+
+InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
+                            InstanceServer::Handler handler, const InstanceTimeouts& timeouts) {
+    return reachHolder(socket, handoff, timeouts, [&](Fd& lock, const sockaddr_un& address) {
+        InstanceClaim claim;
+        // The home is ours: a socket still there is a crashed run's.
+        std::error_code ec;
+        std::filesystem::remove(socket, ec);
+        Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener.get(), 16) != 0) {
+            claim.error = "cannot listen on " + socket.string() + ": " + std::strerror(errno);
+            return claim;
+        }
+        claim.server.reset(
+            new InstanceServer(socket, lock.release(), listener.release(), loop, std::move(handler), timeouts.client));
+        return claim;
+    });
+}
+
+InstanceClaim handToRunning(const std::filesystem::path& socket, const Handoff& handoff, const InstanceTimeouts& timeouts) {
+    // A free home is let go at once: the caller starts its application, which takes it.
+    return reachHolder(socket, handoff, timeouts, [](Fd&, const sockaddr_un&) { return InstanceClaim{}; });
 }
 
 }  // namespace sys

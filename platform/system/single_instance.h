@@ -96,4 +96,10 @@ struct InstanceClaim {
 InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
                             InstanceServer::Handler handler, const InstanceTimeouts& timeouts = {});
 
+// For a launcher: hands `handoff` to the application running on the home of `socket` as a second
+// start would (handedOver, or error), but never holds the home itself: when no application runs
+// there, the claim is empty (no server, not handed over, no error).
+InstanceClaim handToRunning(const std::filesystem::path& socket, const Handoff& handoff,
+                            const InstanceTimeouts& timeouts = {});
+
 }  // namespace sys

@@ -1,6 +1,7 @@
 // LockglanceExtension: the round lock-screen launcher. It prints its timeline, draws its picture,
 // or shows it in a small window whose click starts the application.
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,12 +11,13 @@
 #include "platform/ui/renderer.h"
 #include "widgets/lock/LockglanceEntryView.h"
 #include "widgets/lock/LockglanceViewController.h"
+#include "widgets/shared/HomeApplication.h"
 #include "widgets/shared/LauncherHost.h"
 
 namespace {
 
-constexpr std::string_view kOptions[] = {"--timeline", "--render", "--scale", "--lang", "--headless", "--script",
-                                         "--print-tree", "--help"};
+constexpr std::string_view kOptions[] = {"--home", "--timeline", "--render", "--scale", "--lang", "--headless",
+                                         "--script", "--print-tree", "--help"};
 
 constexpr const char* kUsage = R"(Usage: LockglanceExtension [options]
 
@@ -23,6 +25,8 @@ The round launcher. Without options it shows its picture in a small window above
 click starts TarvoCameraHD as an ordinary start (no URL, no launch mode).
 
 Options:
+  --home DIR          the application's home (as TarvoCameraHD --home): a click brings up the
+                      application running on it, or starts it there
   --timeline          print the timeline as JSON: five entries an hour apart from now, the reload
                       policy, the kind, the display name and the families
   --render FILE       draw the circular picture as PNG (at --scale pixels per point, default 1)
@@ -82,11 +86,13 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    // An ordinary start of the application: no URL, and the launch mode is left alone.
-    auto controller = std::make_shared<LockglanceViewController>(widget, [] {
-        if (!sys::startProgram({sys::siblingProgram("TarvoCameraHD")})) {
-            std::fprintf(stderr, "LockglanceExtension: cannot start TarvoCameraHD\n");
-        }
+    // An ordinary start of the application: no URL, and the launch mode is left alone. With --home
+    // the application of that home comes up.
+    std::optional<widgets::HomeApplication> homeApplication;
+    if (options.home) homeApplication.emplace(*options.home, sys::siblingProgram("TarvoCameraHD"));
+    auto controller = std::make_shared<LockglanceViewController>(widget, [&homeApplication] {
+        const bool started = homeApplication ? homeApplication->bringUp() : sys::startProgram({sys::siblingProgram("TarvoCameraHD")});
+        if (!started) std::fprintf(stderr, "LockglanceExtension: cannot start TarvoCameraHD\n");
     });
     const double side = CircluarWidgetView::kDiameter;
     return host.run(controller, {"Lockglance", {side, side}, {.alwaysOnTop = true, .borderless = true}});

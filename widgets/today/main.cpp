@@ -4,7 +4,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/system/program_start.h"
 #include "platform/system/url_opener.h"
+#include "widgets/shared/HomeApplication.h"
 #include "widgets/shared/LauncherHost.h"
 #include "widgets/today/TodayViewController.h"
 
@@ -19,7 +21,8 @@ A strip with a photo and a video button, floating above other windows. A tap ope
 in that mode.
 
 Options:
-  --home DIR          the application's home (as TarvoCameraHD --home); the launch mode goes below it
+  --home DIR          the application's home (as TarvoCameraHD --home): the launch mode goes below it,
+                      and a tap reaches the application running on it, or starts it there
   --headless          no window; URLs are printed instead of opened, one a line
   --script FILE       run TarvoCameraHD's script commands (tap-view photobtn, tap-view videobtn, ...)
   --scale N           window pixels per point
@@ -42,10 +45,15 @@ int main(int argc, char** argv) {
         return 0;
     }
     widgets::LauncherHost host(parsed.options, "TarvoCamHDW");
-    // Headless runs never start programs: the URL is shown instead.
+    // Headless runs never start programs: the URL is shown instead. With --home the URL goes to that
+    // home's application; the desktop's handler would reach the default home's.
     std::shared_ptr<sys::RecordingUrlOpener> recorder;
     std::shared_ptr<sys::UrlOpener> opener = sys::urlOpener();
-    if (parsed.options.headless) opener = recorder = std::make_shared<sys::RecordingUrlOpener>();
+    if (parsed.options.headless) {
+        opener = recorder = std::make_shared<sys::RecordingUrlOpener>();
+    } else if (parsed.options.home) {
+        opener = std::make_shared<widgets::HomeApplication>(*parsed.options.home, sys::siblingProgram("TarvoCameraHD"));
+    }
     auto controller = std::make_shared<TodayViewController>(opener);
     const ui::Size size{kStripWidth, TodayViewController::kStripHeight};
     // Shown once: the host asks for an update, as before every showing.

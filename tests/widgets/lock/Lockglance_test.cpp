@@ -65,7 +65,7 @@ TEST(LockglanceProgram, RenderDrawsARoundPicture) {
 }
 
 TEST(LockglanceProgram, UnknownOptionsAreRefused) {
-    EXPECT_EQ(test_support::runProgramCapture({lockProgram(), "--home", "/tmp"}, true).exitCode, 2);
+    EXPECT_EQ(test_support::runProgramCapture({lockProgram(), "--quick-action", "ITEM_1"}, true).exitCode, 2);
     EXPECT_EQ(test_support::runProgramCapture({lockProgram(), "--render"}, true).exitCode, 2);
 }
 

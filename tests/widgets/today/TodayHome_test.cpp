@@ -1,0 +1,150 @@
+// A launcher given --home reaches the application of that home, never the desktop's URL handler
+// (which is tied to the default home).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/clock.h"
+#include "platform/core/run_loop.h"
+#include "platform/system/single_instance.h"
+#include "tests/support/env_scope.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "widgets/shared/HomeApplication.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sys::Handoff;
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A program that only notes its arguments, one run a line, in `log`.
+fs::path argumentRecorder(const fs::path& folder, const std::string& name, const fs::path& log) {
+    fs::create_directories(folder);
+    const fs::path program = folder / name;
+    std::ofstream(program) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
+    ::chmod(program.c_str(), 0755);
+    return program;
+}
+
+class HomeApplicationTest : public ::testing::Test {
+protected:
+    // Runs the test's main loop, as the running application's, while `reach` waits for its answer.
+    bool whileTheLoopRuns(const std::function<bool()>& reach) {
+        auto done = std::async(std::launch::async, reach);
+        while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop_.runPending();
+        return done.get();
+    }
+
+    TempDir dir_;
+    fs::path home_ = dir_.path() / "home";
+    fs::path log_ = dir_.path() / "started.log";
+    fs::path program_ = argumentRecorder(dir_.path() / "bin", "TarvoCameraHD", log_);
+    core::RunLoop loop_{std::make_shared<core::ManualClock>()};
+    widgets::HomeApplication application_{home_, program_.string()};
+};
+
+TEST_F(HomeApplicationTest, TheRunningApplicationOfTheHomeIsHandedTheUrlOrAnOrdinaryStart) {
+    fs::create_directories(sys::Sandbox::underHome(home_).tmp);
+    std::vector<Handoff> received;
+    sys::InstanceClaim running = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
+                                                    [&received](const Handoff& h) { received.push_back(h); });
+    ASSERT_TRUE(running.server) << running.error;
+    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.open("tarvocamerahd://"); }));
+    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.bringUp(); }));
+    EXPECT_EQ(received, (std::vector<Handoff>{{Handoff::Kind::Url, "tarvocamerahd://"}, {}}));
+    EXPECT_FALSE(fs::exists(log_)) << "nothing started beside it";
+}
+
+TEST_F(HomeApplicationTest, WithNoneRunningTheApplicationIsStartedOnTheHome) {
+    EXPECT_TRUE(application_.open("tarvocamerahd://"));
+    EXPECT_TRUE(application_.bringUp());
+    EXPECT_FALSE(application_.open("tarvocamerahd:// x")) << "an address that cannot travel safely";
+    // The recorder runs in the background; both runs are noted once it has.
+    for (int i = 0; i < 500 && readAll(log_).size() < 2 * ("--home " + home_.string()).size(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::string lines = readAll(log_);
+    std::vector<std::string> runs;
+    for (std::istringstream in(lines); std::getline(in, lines);) runs.push_back(lines);
+    std::sort(runs.begin(), runs.end());
+    EXPECT_EQ(runs, (std::vector<std::string>{"--home " + home_.string(), "--home " + home_.string() + " tarvocamerahd://"}));
+}
+
+// The strip launcher and the application of one home, each in a window on an X server of the
+// test's own: a tap on the video button switches the running application to video mode, and no
+// second application (nor the desktop's handler) is started.
+TEST(TodayWindow, WithAHomeTheTapReachesThatHomesRunningApplication) {
+    const test_support::PrivateXServer x("800x1000x24");
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    TempDir dir;
+    const fs::path home = dir.path() / "home";
+    const fs::path prefs = home / "Library" / "Preferences";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "TarvoCameraHD.permissions.json")
+        << R"({"camera": "granted", "microphone": "granted", "photos": "granted"})";
+    std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
+    const fs::path xdgLog = dir.path() / "xdg-open.log";
+    argumentRecorder(dir.path() / "bin", "xdg-open", xdgLog);
+    const fs::path appScript = dir.path() / "app.script";
+    std::ofstream(appScript) << "wait 60\nquit\n";
+    const fs::path tapScript = dir.path() / "tap.script";
+    std::ofstream(tapScript) << "tap-view videobtn\nquit\n";
+
+    EnvScope display{"DISPLAY", x.display()};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope path{"PATH", (dir.path() / "bin").string() + ":" + (::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin")};
+    // The display stack keeps allocations of its own to the end.
+    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+    test_support::ServerProcess application;
+    application.start({test_support::tarvoProgram().string(), "--home", home.string(), "--lang", "en", "--script",
+                       appScript.string()},
+                      nullptr);
+    auto mode = [&prefs] {
+        const nlohmann::json settings = nlohmann::json::parse(readAll(prefs / "TarvoCameraHD.json"), nullptr, false);
+        return settings.is_object() && settings.contains("KEY_CameraPosi") ? settings["KEY_CameraPosi"] : nlohmann::json();
+    };
+    // Up in photo mode, its screen shown: its first appearance, which reads a waiting launch mode
+    // too, is over.
+    for (int i = 0; i < 600 && mode() != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(mode(), 1) << "the application did not come up";
+    ASSERT_TRUE(fs::exists(sys::instanceSocketPath(sys::Sandbox::underHome(home))));
+
+    const fs::path launcher = fs::path(TARVO_BINARY_DIR) / "TarvoCamHDW";
+    ASSERT_EQ(test_support::runProgram({launcher.string(), "--home", home.string(), "--script", tapScript.string()}), 0);
+    for (int i = 0; i < 400 && mode() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(mode(), 0) << "video mode";
+    EXPECT_EQ(nlohmann::json::parse(readAll(prefs / "group.tarvocamerahd.json")), nlohmann::json::object())
+        << "the launch mode was taken";
+
+    const std::string tree = test_support::runProgramCapture({"xwininfo", "-root", "-tree"}).out;
+    std::size_t windows = 0;
+    for (std::size_t at = tree.find("\"TarvoCameraHD\":"); at != std::string::npos;
+         at = tree.find("\"TarvoCameraHD\":", at + 1)) {
+        ++windows;
+    }
+    EXPECT_EQ(windows, 1u) << tree;
+    EXPECT_FALSE(fs::exists(xdgLog)) << readAll(xdgLog);
+}
+
+}  // namespace
