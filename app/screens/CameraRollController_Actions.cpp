@@ -70,9 +70,14 @@ void CameraRollController::subAirDropPhotoSub3(const std::filesystem::path& file
         return;
     }
     const std::weak_ptr<CameraRollController> weak = selfPointer();
-    showAlert(makeShareSheet(file, std::move(targets), [weak] {
+    ui::Alert sheet = makeShareSheet(file, std::move(targets), [weak] {
         if (auto self = weak.lock()) self->subAirDropPhotoNonMsg();
-    }));
+    });
+    // On a pad the menu points at the Action item; on a phone it stands in the middle.
+    if (services_.isPad && actionButton && actionButton->window()) {
+        sheet.anchor = actionButton->convertRectTo(actionButton->bounds(), nullptr);
+    }
+    showAlert(std::move(sheet));
 }
 
 void CameraRollController::subAirDropPhotoNonMsg() { showAlert(okAlert("AirDrop_Non_Title")); }

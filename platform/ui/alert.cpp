@@ -10,6 +10,21 @@
 
 namespace ui {
 
+namespace {
+
+// A box of `size` next to the anchor, centred on it and kept on the screen: below it where it
+// fits, otherwise above it.
+Rect anchoredFrame(Rect screen, Rect anchor, Size size) {
+    constexpr double kGap = 8, kMargin = 8;
+    const double maxX = std::max(kMargin, screen.width() - kMargin - size.width);
+    const double x = std::clamp(anchor.midX() - size.width / 2, kMargin, maxX);
+    const bool below = anchor.maxY() + kGap + size.height <= screen.height() - kMargin;
+    const double y = below ? anchor.maxY() + kGap : std::max(kMargin, anchor.minY() - kGap - size.height);
+    return {x, y, size.width, size.height};
+}
+
+}  // namespace
+
 // The box of the alert in front over a dimmed screen; it takes every touch.
 class AlertView : public View {
 public:
@@ -39,7 +54,8 @@ public:
         };
         addText(alert.title, Font::bold(17), "alertTitle");
         addText(alert.message, Font::system(13), "alertMessage");
-        y += kPad - 4;
+        // Without a title or message the buttons start at the top of the box.
+        y = alert.title.empty() && alert.message.empty() ? 0 : y + kPad - 4;
 
         const std::size_t n = alert.actions.size();
         const bool sideBySide = n == 2;
@@ -60,7 +76,8 @@ public:
             box->addSubview(b);
         }
         const double h = y + (sideBySide ? kButtonH : kButtonH * static_cast<double>(n));
-        box->setFrame({(screen.width() - kWidth) / 2, (screen.height() - h) / 2, kWidth, h});
+        box->setFrame(alert.anchor ? anchoredFrame(screen, *alert.anchor, {kWidth, h})
+                                   : Rect{(screen.width() - kWidth) / 2, (screen.height() - h) / 2, kWidth, h});
         addSubview(box);
     }
     std::string className() const override { return "Alert"; }

@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ public:
     std::string title;
     std::string message;
     std::vector<AlertAction> actions;
+    // A menu that points at a control: the rect of that control in window points. The box then
+    // opens just below it (above it when there is no room below) instead of in the middle.
+    std::optional<Rect> anchor;
 };
 
 class AlertView;

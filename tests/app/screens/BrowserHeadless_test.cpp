@@ -87,4 +87,29 @@ TEST_F(BrowserHeadlessTest, TheTitleLiesInsideTheTopBarOnEveryDevice) {
     }
 }
 
+TEST_F(BrowserHeadlessTest, TheShareMenuPointsAtTheActionItemOnAPadAndStandsInTheMiddleOnAPhone) {
+    const struct {
+        const char* device;
+        bool anchored;
+    } cases[] = {{"pad", true}, {"notched-phone", false}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(run("tap-view actBtnAction\nwait 1\n" + shot(std::string("share-") + c.device + ".png"), c.device), 0)
+            << c.device;
+        const auto t = tree();
+        const auto action = frameOf(t["root"], "actBtnAction");
+        const auto box = frameOf(t["root"], "alertBox");
+        const auto firstRow = frameOf(t["root"], "alertAction0");
+        const auto screen = t["screen"].get<std::vector<double>>();
+        EXPECT_DOUBLE_EQ(firstRow[1], box[1]) << c.device << ": the first row starts at the top of the menu";
+        if (c.anchored) {
+            EXPECT_NEAR(box[1], action[1] + action[3], 10) << c.device << ": just below the Action item";
+            EXPECT_LE(box[0], action[0] + action[2] / 2) << c.device;
+            EXPECT_GE(box[0] + box[2], action[0] + action[2] / 2) << c.device;
+        } else {
+            EXPECT_DOUBLE_EQ(box[0] + box[2] / 2, screen[0] / 2) << c.device;
+            EXPECT_DOUBLE_EQ(box[1] + box[3] / 2, screen[1] / 2) << c.device;
+        }
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,56 @@ TEST(AlertQueueTest, AlertTakesEveryTouch) {
     window.rootView().addSubview(under);
     window.alerts().show(ui::Alert("T", "M"));
     EXPECT_NE(window.hitTest({5, 5})->identifier(), "under");
+}
+
+// Where the box of the alert in front lies in the window, and its first button within the box.
+struct AlertPlace {
+    ui::Rect box;
+    double firstButtonTop = -1;
+};
+AlertPlace placeOfFrontAlert(ui::Window& window) {
+    AlertPlace place;
+    for (const auto& v : window.alerts().frontView()->subviews()) {
+        if (v->identifier() != "alertBox") continue;
+        place.box = v->frame();
+        for (const auto& b : v->subviews())
+            if (b->identifier() == "alertAction0") place.firstButtonTop = b->frame().minY();
+    }
+    return place;
+}
+
+TEST(AlertPlaceTest, AMenuOpensAtItsAnchorAndABareMenuHasNoStripAboveItsRows) {
+    const struct {
+        const char* name;
+        std::string title;
+        std::optional<ui::Rect> anchor;
+        ui::Rect box;
+        double firstButtonTop;
+    } cases[] = {
+        // Four rows of 44 without a title: the box is their height and they start at its top.
+        {"centred", "", std::nullopt, {(1024 - 270) / 2.0, (1366 - 176) / 2.0, 270, 176}, 0},
+        // Below an item near the right edge: kept 8 points inside the screen.
+        {"anchored at the right", "", ui::Rect{950, 50, 44, 44}, {1024 - 8 - 270, 102, 270, 176}, 0},
+        // Centred under an item in the middle.
+        {"anchored in the middle", "", ui::Rect{490, 50, 44, 44}, {512 - 135, 102, 270, 176}, 0},
+        // No room below: above the item.
+        {"anchored at the bottom", "", ui::Rect{490, 1300, 44, 44}, {512 - 135, 1300 - 8 - 176, 270, 176}, 0},
+    };
+    for (const auto& c : cases) {
+        ui::Window window({1024, 1366}, 1);
+        ui::Alert menu(c.title, "");
+        for (const char* t : {"A", "B", "C", "Cancel"}) menu.addAction({t, ui::AlertActionStyle::Default, {}});
+        menu.anchor = c.anchor;
+        window.alerts().show(menu);
+        const AlertPlace place = placeOfFrontAlert(window);
+        auto values = [](const ui::Rect& r) { return std::vector<double>{r.minX(), r.minY(), r.width(), r.height()}; };
+        EXPECT_EQ(values(place.box), values(c.box)) << c.name;
+        EXPECT_EQ(place.firstButtonTop, c.firstButtonTop) << c.name;
+    }
+    // With a title the rows start below it.
+    ui::Window window({1024, 1366}, 1);
+    window.alerts().show(ui::Alert("Title", "").addAction({"OK", ui::AlertActionStyle::Default, {}}));
+    EXPECT_GT(placeOfFrontAlert(window).firstButtonTop, 20);
 }
 
 }  // namespace
