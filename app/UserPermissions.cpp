@@ -15,11 +15,17 @@ capture::MediaType mediaType(sys::Permission permission) {
 
 }  // namespace
 
-UserPermissions::UserPermissions(core::RunLoop& loop, sys::PermissionStore& store, Services services, Prompt prompt)
-    : loop_(loop), store_(store), services_(services), prompt_(std::move(prompt)) {
+UserPermissions::UserPermissions(core::RunLoop& loop, sys::PermissionStore& store, Services services, Prompt prompt,
+                                 Report report)
+    : loop_(loop), store_(store), services_(services), prompt_(std::move(prompt)), report_(std::move(report)) {
+    if (!store_.damagedFileMovedTo().empty() && report_) {
+        report_("the permission answers in " + store_.filePath().string() + " could not be read; the file was moved to " +
+                store_.damagedFileMovedTo().string() + " and each permission is asked again");
+    }
     for (sys::Permission p : sys::kAllPermissions) applyStatus(p, store_.answer(p));
-    // The photo library and the location service ask when the screens request them; the camera
-    // and the microphone through askForCaptureDevices.
+    for (sys::Permission p : {sys::Permission::Camera, sys::Permission::Microphone}) {
+        services_.cameras.setAsk(mediaType(p), [this, p](std::function<void(bool)> answer) { ask(p, std::move(answer)); });
+    }
     if (services_.library) {
         services_.library->setAuthorizationAsk(
             [this](std::function<void(bool)> answer) { ask(sys::Permission::Photos, std::move(answer)); });
@@ -29,6 +35,7 @@ UserPermissions::UserPermissions(core::RunLoop& loop, sys::PermissionStore& stor
 }
 
 UserPermissions::~UserPermissions() {
+    for (sys::Permission p : {sys::Permission::Camera, sys::Permission::Microphone}) services_.cameras.setAsk(mediaType(p), nullptr);
     if (services_.library) services_.library->setAuthorizationAsk(nullptr);
     services_.location.setAsk(nullptr);
 }
@@ -40,7 +47,7 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
         if (alive.expired()) return;
         auto remember = [this, alive, permission, answer](bool granted) {
             if (alive.expired()) return;
-            store_.remember(permission, granted);
+            noteStoreResult(store_.remember(permission, granted));
             answer(granted);
         };
         if (prompt_) {
@@ -52,28 +59,23 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
     });
 }
 
-void UserPermissions::askForCaptureDevices() {
-    for (sys::Permission p : {sys::Permission::Camera, sys::Permission::Microphone}) {
-        if (serviceAnswer(p)) continue;
-        ask(p, [this, p](bool granted) {
-            if (!serviceAnswer(p)) applyStatus(p, granted);
-        });
-    }
-}
-
 void UserPermissions::scriptAnswer(sys::Permission permission, bool grant) {
     scripted_[permission] = grant;
-    if (permission == sys::Permission::Camera || permission == sys::Permission::Microphone) {
-        services_.cameras.setAnswerWhenAsked(mediaType(permission), grant);
-    }
     if (!serviceAnswer(permission)) return;
     applyStatus(permission, grant);
-    store_.remember(permission, grant);
+    noteStoreResult(store_.remember(permission, grant));
 }
 
 void UserPermissions::forget(sys::Permission permission) {
-    store_.forget(permission);
+    noteStoreResult(store_.forget(permission));
     applyStatus(permission, std::nullopt);
+}
+
+void UserPermissions::noteStoreResult(bool kept) {
+    if (kept || unkeptReported_ || !report_) return;
+    unkeptReported_ = true;
+    report_("the permission answers cannot be kept in " + store_.filePath().string() +
+            ": the answers given hold only until the application ends");
 }
 
 std::optional<bool> UserPermissions::serviceAnswer(sys::Permission permission) const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/system/permission.h"
 #include "platform/system/permission_store.h"
@@ -24,12 +25,15 @@ class RunLoop;
 namespace app {
 
 // The user's say on the camera, the microphone, the photo library and the location. Answers are
-// kept in the home's permission store, so a second start does not ask again. A first request is
-// put to `prompt` (the window's alert); without a prompt (headless) the script's answer is given,
-// grant unless it said otherwise.
+// kept in the home's permission store, so a second start does not ask again; an answer the store
+// cannot keep still holds for this run, and `report` says so once. A first request is put to
+// `prompt` (the window's alert); without a prompt (headless) the script's answer is given, grant
+// unless it said otherwise. Every service asks when it is first used.
 class UserPermissions {
 public:
     using Prompt = std::function<void(sys::Permission, std::function<void(bool granted)> answer)>;
+    // A line for the person running the program (standard error).
+    using Report = std::function<void(const std::string& message)>;
 
     struct Services {
         capture::CameraSystem& cameras;
@@ -38,15 +42,13 @@ public:
     };
 
     // Puts the stored answers into the services and routes their questions through here.
-    UserPermissions(core::RunLoop& loop, sys::PermissionStore& store, Services services, Prompt prompt);
+    UserPermissions(core::RunLoop& loop, sys::PermissionStore& store, Services services, Prompt prompt,
+                    Report report);
     // The services' questions stop coming here; an answer still open reaches nobody.
     ~UserPermissions();
     UserPermissions(const UserPermissions&) = delete;
     UserPermissions& operator=(const UserPermissions&) = delete;
 
-    // The camera and the microphone are asked for on their first use, as the capture starts; the
-    // answer counts from the next capture configuration.
-    void askForCaptureDevices();
     // The script's say: the answer when asked and, once asked, a change made in the system settings.
     void scriptAnswer(sys::Permission permission, bool grant);
     // The answer is forgotten: the next request asks again.
@@ -57,11 +59,15 @@ private:
     void applyStatus(sys::Permission permission, std::optional<bool> granted);
     std::optional<bool> serviceAnswer(sys::Permission permission) const;
     void ask(sys::Permission permission, std::function<void(bool)> answer);
+    // Says once per run that the store does not keep the answers.
+    void noteStoreResult(bool kept);
 
     core::RunLoop& loop_;
     sys::PermissionStore& store_;
     Services services_;
     Prompt prompt_;
+    Report report_;
+    bool unkeptReported_ = false;
     std::map<sys::Permission, bool> scripted_;
     // Tasks posted to the loop and open prompts look at it before they touch this object.
     std::shared_ptr<int> alive_ = std::make_shared<int>();

@@ -236,7 +236,9 @@ int run(const app::CommandLine& options) {
         };
     }
     app::UserPermissions permissions(loop, permissionStore, {*cameras, photoLibrary.get(), locationSystem},
-                                     std::move(prompt));
+                                     std::move(prompt), [](const std::string& message) {
+                                         std::fprintf(stderr, "TarvoCameraHD: %s\n", message.c_str());
+                                     });
 
     // At launch the delegate starts the analytics log and the remote switches, the services'
     // common core.
@@ -301,8 +303,6 @@ int run(const app::CommandLine& options) {
         quit = true;
     }
     if (windowShown) core::markStartStep("drawing started");
-    // Headless runs are answered by their script when the screens ask; the window asks up front.
-    if (!options.headless) permissions.askForCaptureDevices();
     loop.runPending();
 
     if (options.script && !quit) {

@@ -19,7 +19,25 @@ void CameraSystem::setAuthorizationStatus(MediaType type, Authorization status) 
 
 void CameraSystem::setAnswerWhenAsked(MediaType type, bool grant) { answer_[type] = grant; }
 
+void CameraSystem::setAsk(MediaType type, sys::PermissionAsk ask) { ask_[type] = std::move(ask); }
+
 void CameraSystem::requestAccess(MediaType type, std::function<void(bool)> completion) {
+    const auto ask = ask_.find(type);
+    if (authorizationStatus(type) == Authorization::NotDetermined && ask != ask_.end() && ask->second) {
+        // The answer may come from any thread; the status changes on the main loop. An answer
+        // that arrives after the status was set some other way leaves that status alone.
+        std::weak_ptr<int> alive = alive_;
+        questions_[type].ask(ask->second, [this, &loop = loop_, alive, type,
+                                           completion = std::move(completion)](bool granted) {
+            loop.post([this, alive, type, completion, granted] {
+                if (alive.expired()) return;
+                if (authorizationStatus(type) == Authorization::NotDetermined)
+                    status_[type] = granted ? Authorization::Authorized : Authorization::Denied;
+                if (completion) completion(authorizationStatus(type) == Authorization::Authorized);
+            });
+        });
+        return;
+    }
     if (authorizationStatus(type) == Authorization::NotDetermined) {
         const auto it = answer_.find(type);
         const bool grant = it == answer_.end() || it->second;

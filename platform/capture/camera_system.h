@@ -8,6 +8,7 @@
 #include "platform/capture/audio_source.h"
 #include "platform/capture/device.h"
 #include "platform/core/run_loop.h"
+#include "platform/system/permission.h"
 
 namespace capture {
 
@@ -30,7 +31,10 @@ public:
     Authorization authorizationStatus(MediaType type) const;
     void setAuthorizationStatus(MediaType type, Authorization status);
     void setAnswerWhenAsked(MediaType type, bool grant);
-    // Asks once; later calls answer with the stored status. The completion runs on the main loop.
+    // Who puts the question to the user; without one the answer set above is given at once.
+    void setAsk(MediaType type, sys::PermissionAsk ask);
+    // Asks once; later calls answer with the stored status. Requests made while the question is
+    // open wait for the same answer. The completion runs on the main loop.
     void requestAccess(MediaType type, std::function<void(bool granted)> completion);
 
     core::RunLoop& loop() const { return loop_; }
@@ -39,6 +43,10 @@ private:
     core::RunLoop& loop_;
     std::map<MediaType, Authorization> status_;
     std::map<MediaType, bool> answer_;
+    std::map<MediaType, sys::PermissionAsk> ask_;
+    std::map<MediaType, sys::PendingQuestion> questions_;
+    // Answers posted to the loop look at it before they touch this object.
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 // The devices of some types at a position, in the backend's order.

@@ -144,18 +144,22 @@ std::map<std::string, Value> UserDefaults::storedValues() const {
     if (!valid_) return out;
     auto read = detail::readSuiteFile(file_);
     if (read.status == detail::SuiteRead::Status::Bad) {
-        // Look again under the lock so that a file a writer is replacing right now is not moved aside.
-        if (readOnly_) return out;
-        detail::FileLock lock(lockFile_, lockWait_);
-        noteLock(lock);
+        // Moved aside, or replaced by a writer meanwhile: read what is there now.
+        setAsideIfDamaged();
         read = detail::readSuiteFile(file_);
-        if (read.status == detail::SuiteRead::Status::Bad) {
-            if (lock.locked()) core::moveAside(file_, "corrupt");
-            return out;
-        }
+        if (read.status == detail::SuiteRead::Status::Bad) return out;
     }
     for (auto& [key, value] : read.object.items()) out.emplace(key, value);
     return out;
+}
+
+std::filesystem::path UserDefaults::setAsideIfDamaged() const {
+    if (!valid_ || readOnly_) return {};
+    // Look under the lock so that a file a writer is replacing right now is not moved aside.
+    detail::FileLock lock(lockFile_, lockWait_);
+    noteLock(lock);
+    if (!lock.locked() || detail::readSuiteFile(file_).status != detail::SuiteRead::Status::Bad) return {};
+    return core::moveAside(file_, "corrupt");
 }
 
 std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {

@@ -80,6 +80,8 @@ public:
 
     // The stored key/value pairs (without registered defaults).
     std::map<std::string, Value> storedValues() const;
+    // Moves the file aside now when it does not parse; the new name, empty when nothing was moved.
+    std::filesystem::path setAsideIfDamaged() const;
 
 private:
     std::optional<Value> storedValue(const std::string& key) const;

@@ -7,7 +7,8 @@ constexpr const char* kGranted = "granted";
 constexpr const char* kDenied = "denied";
 }  // namespace
 
-PermissionStore::PermissionStore(const std::filesystem::path& preferencesDir) : defaults_(preferencesDir, kSuiteName) {}
+PermissionStore::PermissionStore(const std::filesystem::path& preferencesDir)
+    : defaults_(preferencesDir, kSuiteName), movedAside_(defaults_.setAsideIfDamaged()) {}
 
 std::optional<bool> PermissionStore::answer(Permission permission) const {
     const auto text = defaults_.stringForKey(permissionName(permission));

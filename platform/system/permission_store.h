@@ -10,7 +10,7 @@ namespace sys {
 
 // The user's answers to the permission questions, kept in the home's preferences so that a second
 // start does not ask again. Written at once, atomically, like the settings; a file that does not
-// parse is moved aside and every permission reads as not asked.
+// parse is moved aside when the store is made, and every permission reads as not asked.
 class PermissionStore {
 public:
     static constexpr const char* kSuiteName = "TarvoCameraHD.permissions";
@@ -25,9 +25,12 @@ public:
     bool forgetAll();
 
     const std::filesystem::path& filePath() const { return defaults_.filePath(); }
+    // Where a damaged file was moved when the store was made; empty when there was none.
+    const std::filesystem::path& damagedFileMovedTo() const { return movedAside_; }
 
 private:
     store::UserDefaults defaults_;
+    std::filesystem::path movedAside_;
 };
 
 }  // namespace sys

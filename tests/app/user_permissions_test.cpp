@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,8 @@ using sys::Permission;
 
 // One start of the application in a home: its services and the permissions over them.
 struct Start {
-    Start(const std::filesystem::path& home, core::RunLoop& loop, app::UserPermissions::Prompt prompt)
+    Start(const std::filesystem::path& home, core::RunLoop& loop, app::UserPermissions::Prompt prompt,
+          app::UserPermissions::Report report = nullptr)
         : queue(loop, "photo library"), location(loop), store(home / "Preferences") {
         capture::Error error;
         cameras = capture::SyntheticCameraSystem::load(loop, "single", error);
@@ -32,7 +34,13 @@ struct Start {
         std::filesystem::create_directories(config.folder);
         library = photos::Library::open(config, queue, loop.sharedClock());
         permissions.emplace(loop, store, app::UserPermissions::Services{*cameras, library.get(), location},
-                            std::move(prompt));
+                            std::move(prompt), std::move(report));
+    }
+
+    // What the capture does as it first starts: the camera, then the microphone.
+    void askForCaptureDevices() {
+        cameras->requestAccess(capture::MediaType::Video, nullptr);
+        cameras->requestAccess(capture::MediaType::Audio, nullptr);
     }
 
     void requestLocation() { sensors::LocationManager(location).requestWhenInUseAuthorization(); }
@@ -72,7 +80,12 @@ protected:
         };
     }
 
+    app::UserPermissions::Report recordingReport() {
+        return [this](const std::string& message) { reports.push_back(message); };
+    }
+
     TempDir home;
+    std::vector<std::string> reports;
     std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
     core::RunLoop loop{clock};
     std::vector<Permission> asked;
@@ -82,7 +95,7 @@ protected:
 TEST_F(UserPermissionsTest, TheWindowAsksOnceAndASecondStartRemembers) {
     {
         Start first(home.path(), loop, recordingPrompt());
-        first.permissions->askForCaptureDevices();
+        first.askForCaptureDevices();
         loop.runPending();
         std::vector<photos::AuthorizationStatus> library;
         first.library->requestAuthorization([&](photos::AuthorizationStatus s) { library.push_back(s); });
@@ -107,7 +120,7 @@ TEST_F(UserPermissionsTest, TheWindowAsksOnceAndASecondStartRemembers) {
     }
     asked.clear();
     Start second(home.path(), loop, recordingPrompt());
-    second.permissions->askForCaptureDevices();
+    second.askForCaptureDevices();
     EXPECT_EQ(second.requestAll(loop), (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(asked.empty()) << "a second start in the same home asks nothing";
 }
@@ -117,7 +130,7 @@ TEST_F(UserPermissionsTest, HeadlessTheScriptAnswersAndTheAnswerIsKept) {
         Start first(home.path(), loop, nullptr);
         first.permissions->scriptAnswer(Permission::Microphone, false);
         first.permissions->scriptAnswer(Permission::Location, false);
-        first.permissions->askForCaptureDevices();
+        first.askForCaptureDevices();
         EXPECT_EQ(first.requestAll(loop), (std::vector<bool>{true, false, true, false}));
         // Once asked, the script's word is a change made in the settings, and it is kept too.
         first.permissions->scriptAnswer(Permission::Camera, false);
@@ -151,7 +164,7 @@ TEST_F(UserPermissionsTest, AForgottenAnswerIsAskedAgain) {
     }
     asked.clear();
     Start third(home.path(), loop, recordingPrompt());
-    third.permissions->askForCaptureDevices();
+    third.askForCaptureDevices();
     loop.runPending();
     EXPECT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
 }
@@ -159,16 +172,59 @@ TEST_F(UserPermissionsTest, AForgottenAnswerIsAskedAgain) {
 TEST_F(UserPermissionsTest, ACorruptFileIsNotAskedAndTheQuestionComesAgain) {
     std::filesystem::create_directories(home.path() / "Preferences");
     std::ofstream(home.path() / "Preferences" / (std::string(sys::PermissionStore::kSuiteName) + ".json")) << "{{{";
-    Start start(home.path(), loop, recordingPrompt());
-    start.permissions->askForCaptureDevices();
+    Start start(home.path(), loop, recordingPrompt(), recordingReport());
+    start.askForCaptureDevices();
     loop.runPending();
     EXPECT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
+    // The file was moved aside, and that was said, naming where it went.
+    ASSERT_EQ(reports.size(), 1u);
+    const std::filesystem::path aside = start.store.damagedFileMovedTo();
+    ASSERT_FALSE(aside.empty());
+    EXPECT_TRUE(std::filesystem::exists(aside));
+    EXPECT_NE(reports[0].find(aside.string()), std::string::npos) << reports[0];
+}
+
+TEST_F(UserPermissionsTest, AnAnswerTheStoreCannotKeepHoldsForTheRunAndIsSaidOnce) {
+    // The store's lock cannot be taken, so nothing reaches the file.
+    std::filesystem::create_directories(home.path() / "Preferences" /
+                                        (std::string(sys::PermissionStore::kSuiteName) + ".json.lock"));
+    {
+        Start first(home.path(), loop, recordingPrompt(), recordingReport());
+        first.askForCaptureDevices();
+        loop.runPending();
+        ASSERT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
+        answers[0](false);
+        answers[1](true);
+        first.requestLocation();
+        loop.runPending();
+        ASSERT_EQ(asked.size(), 3u);
+        answers[2](true);
+        loop.runPending();
+        // Asked again in the same run: the answers given hold, nobody is asked twice.
+        const std::vector<bool> now = {false, true};
+        std::vector<bool> got;
+        first.cameras->requestAccess(capture::MediaType::Video, [&](bool g) { got.push_back(g); });
+        first.cameras->requestAccess(capture::MediaType::Audio, [&](bool g) { got.push_back(g); });
+        loop.runPending();
+        EXPECT_EQ(got, now);
+        EXPECT_EQ(asked.size(), 3u);
+        ASSERT_EQ(reports.size(), 1u) << "three answers lost, one message";
+        EXPECT_NE(reports[0].find(first.store.filePath().string()), std::string::npos) << reports[0];
+    }
+    asked.clear();
+    reports.clear();
+    Start second(home.path(), loop, recordingPrompt(), recordingReport());
+    second.askForCaptureDevices();
+    loop.runPending();
+    EXPECT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}))
+        << "nothing was kept, so the next start asks again";
+    EXPECT_TRUE(reports.empty()) << "nothing lost yet in this run";
 }
 
 TEST_F(UserPermissionsTest, TheCaptureDevicesAreAskedForOnlyWhileNotAnswered) {
     {
         Start first(home.path(), loop, recordingPrompt());
-        first.permissions->askForCaptureDevices();
+        first.askForCaptureDevices();
         loop.runPending();
         ASSERT_EQ(asked, (std::vector<Permission>{Permission::Camera, Permission::Microphone}));
         answers[0](true);
@@ -176,7 +232,7 @@ TEST_F(UserPermissionsTest, TheCaptureDevicesAreAskedForOnlyWhileNotAnswered) {
     }
     asked.clear();
     Start second(home.path(), loop, recordingPrompt());
-    second.permissions->askForCaptureDevices();
+    second.askForCaptureDevices();
     loop.runPending();
     EXPECT_TRUE(asked.empty());
     EXPECT_EQ(second.cameras->authorizationStatus(capture::MediaType::Audio), capture::Authorization::Denied);

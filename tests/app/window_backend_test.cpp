@@ -11,15 +11,21 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/shared/Localization.h"
 #include "platform/ui/renderer.h"
+#include "tests/app/camera/fixtures/ScreenPicture.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 using test_support::runProgram;
+using test_support::runProgramTo;
 
 // A window on an X server of the test's own, big enough for the phone-sized window. Xvfb picks its
 // display number itself, so tests that start servers at the same time never take the same one.
@@ -118,6 +124,64 @@ TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
     // After --reset-permissions the questions come again.
     EXPECT_EQ(runWindow(answerAll, true), 0);
     fs::remove_all(dir);
+}
+
+TEST(WindowBackendTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {
+    const test_support::PrivateXServer x(kScreen);
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(app::setLanguage("en", fs::path(TARVO_BINARY_DIR) / "resources"));
+    const TempDir dir("tarvo-window-refused");
+    const fs::path home = dir.path() / "home";
+    const fs::path prefs = home / "Library" / "Preferences";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})";
+    std::ofstream(prefs / "TarvoCameraHD.permissions.json") << R"({"photos": "granted"})";
+    const fs::path shot = dir.path() / "shot.png";
+    const fs::path tree = dir.path() / "tree.json";
+    struct Seen {
+        int exitCode;
+        nlohmann::json tree;
+        media::Image shot;
+    };
+    auto runWindow = [&](const std::string& script) {
+        fs::remove(shot);
+        std::ofstream(dir.path() / "run.script") << script;
+        std::vector<std::string> args = windowCommand(x);
+        args.insert(args.end(), {"--script", (dir.path() / "run.script").string(), "--scale", "1", "--lang", "en",
+                                 "--home", home.string(), "--print-tree"});
+        Seen seen{runProgramTo(args, tree), {}, {}};
+        std::ifstream in(tree);
+        seen.tree = nlohmann::json::parse(in, nullptr, false);
+        if (fs::exists(shot)) seen.shot = ui::readPng(shot.string());
+        return seen;
+    };
+    const std::string look = "wait 1.0\nscreenshot " + shot.string() + "\nquit\n";
+    auto photos = [&] {
+        std::size_t n = 0;
+        if (fs::exists(home / "Pictures")) {
+            for (const auto& e : fs::directory_iterator(home / "Pictures")) n += e.path().extension() == ".JPG";
+        }
+        return n;
+    };
+    // First start: the camera question is the one alert; "Don't Allow".
+    {
+        const Seen seen = runWindow("wait 1.0\nalert 0\n" + look);
+        ASSERT_EQ(seen.exitCode, 0);
+        EXPECT_TRUE(camera::testing::treeHasText(seen.tree, app::localized("Camera_Non_Msg")));
+        EXPECT_GE(camera::testing::previewColour(seen.tree, seen.shot), 0.0);
+        EXPECT_LT(camera::testing::previewColour(seen.tree, seen.shot), 2.0) << "no picture, not even behind the question";
+    }
+    // Second start: nothing is asked; the refusal holds.
+    {
+        const Seen seen = runWindow(look);
+        ASSERT_EQ(seen.exitCode, 0);
+        EXPECT_FALSE(camera::testing::treeHasText(seen.tree, app::localized("Permission_Camera_Msg")));
+        EXPECT_TRUE(camera::testing::treeHasText(seen.tree, app::localized("Camera_Non_Msg")));
+        EXPECT_LT(camera::testing::previewColour(seen.tree, seen.shot), 2.0);
+    }
+    // Third start: past that alert, the shutter saves nothing.
+    EXPECT_EQ(runWindow("wait 1.0\nalert 0\ntap-view uiButtonRec\nwait 1.5\nquit\n").exitCode, 0);
+    EXPECT_EQ(photos(), 0u);
 }
 
 }  // namespace

@@ -275,6 +275,9 @@ public:
     void subNewImageSaveFailed();
     bool subMicAccessCheck();
     void subMicAccessCheck2();
+    // Neither device is opened before the user allowed it: true while the camera, or then the
+    // microphone, is still being asked for; the answer brings another complete reconfiguration.
+    bool subCaptureAccessWait();
     void subMicNonMsg();
     void subCameraNonMsg();
     void subPhotoCaptureErrorMsg(int code);

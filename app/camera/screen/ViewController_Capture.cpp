@@ -294,6 +294,10 @@ void ViewController::subInputDeviceChangeSub() {
     stopObservingOldDevice(*this);
     clearSession(*this, *session);
     putTorchOut(*this);
+    if (subCaptureAccessWait()) {
+        session->commitConfiguration();
+        return;
+    }
     if (const capture::ErrorCode failure = openVideoDevice(*this, *session, *services_.cameraSystem, dev);
         failure != capture::ErrorCode::None) {
         session->commitConfiguration();

@@ -51,6 +51,8 @@ struct CaptureState {
     // The microphone may be used: permission not refused. A failed audio input only skips the
     // microphone for that configuration; the next one tries again.
     bool b_MicEnableFlg = false;
+    // The camera or the microphone has been asked for and the answer has not come yet.
+    bool b_AccessQuestionOpen = false;
 
     core::ObserverToken sessionStartObserver;
     core::ObserverToken sessionStopObserver;

@@ -170,6 +170,64 @@ TEST_F(CameraCaptureTest, MicrophoneRules) {
     }
 }
 
+// Neither the camera nor the microphone is taken before the user has allowed it: the camera is
+// asked for first, the microphone once the camera is allowed. A refused camera keeps the covers,
+// shows its alert and leaves the shutter off.
+TEST_F(CameraCaptureTest, NothingIsOpenedBeforeTheUserAnswers) {
+    struct Case {
+        const char* what;
+        bool camera;
+        bool microphone;
+    };
+    const Case cases[] = {{"camera refused", false, false}, {"both allowed", true, true}, {"microphone refused", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tutorialDone();
+        SettingFile::setSettingCameraPosi(CameraPosiVideo);
+        build();
+        std::vector<capture::MediaType> asked;
+        std::vector<std::function<void(bool)>> answers;
+        for (capture::MediaType type : {capture::MediaType::Video, capture::MediaType::Audio}) {
+            cameras->setAsk(type, [&asked, &answers, type](std::function<void(bool)> answer) {
+                asked.push_back(type);
+                answers.push_back(std::move(answer));
+            });
+        }
+        show();
+        settle(2.0);
+        ASSERT_EQ(asked, std::vector<capture::MediaType>{capture::MediaType::Video});
+        EXPECT_FALSE(vc->capture.videoInput);
+        EXPECT_FALSE(vc->capture.audioInput);
+        EXPECT_FALSE(vc->capture._captureSession->isRunning());
+        EXPECT_TRUE(coverShown(vc->preview.uiMovieChangeView));
+
+        answers[0](c.camera);
+        settle(2.0);
+        if (!c.camera) {
+            EXPECT_EQ(asked.size(), 1u) << "no microphone question for a refused camera";
+            EXPECT_FALSE(vc->capture.videoInput);
+            EXPECT_FALSE(vc->capture._captureSession->isRunning());
+            EXPECT_TRUE(coverShown(vc->preview.uiMovieChangeView));
+            EXPECT_FALSE(vc->controls.uiButtonRec->isEnabled());
+            ASSERT_TRUE(frontAlert());
+            EXPECT_EQ(frontAlert()->title, app::localized("Camera_Non_Title"));
+        } else {
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[1], capture::MediaType::Audio);
+            EXPECT_FALSE(vc->capture.videoInput) << "the camera waits for the microphone's answer";
+            answers[1](c.microphone);
+            settle(2.0);
+            EXPECT_TRUE(vc->capture.videoInput);
+            EXPECT_EQ(vc->capture.audioInput != nullptr, c.microphone);
+            EXPECT_TRUE(vc->capture._captureSession->isRunning());
+            EXPECT_FALSE(coverShown(vc->preview.uiMovieChangeView));
+        }
+        loop.runFor(1.0);
+        window.reset();
+        vc.reset();
+    }
+}
+
 TEST_F(CameraCaptureTest, AMissingMicrophoneOnceDoesNotSilenceLaterMovies) {
     SettingFile::initDataSet1();
     SettingFile::setSettingCameraPosi(CameraPosiVideo);

@@ -1,0 +1,127 @@
+// The built program, run headless: the camera is asked for when the capture first starts, and the
+// script gives the answer. A refused camera shows no picture, takes no photo and says why; the
+// answer holds at the next start until the script grants the camera again or forgets the answer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/shared/Localization.h"
+#include "platform/ui/renderer.h"
+#include "tests/app/camera/fixtures/ScreenHarness.h"
+#include "tests/app/camera/fixtures/ScreenPicture.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using camera::testing::previewColour;
+using camera::testing::treeHasText;
+
+constexpr const char* kSettings = R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})";
+// Two seconds for the capture to start, then a look at the screen.
+constexpr const char* kLook = "wait 2\nscreenshot {shot}\n";
+// The same, with a press of the shutter and time for a photo to be saved.
+constexpr const char* kShootAndLook = "wait 2\ntap-view uiButtonRec\nwait 2\nscreenshot {shot}\n";
+// The alert in front is put away (the run fails when there is none), then the shutter is pressed.
+constexpr const char* kDismissAndShoot = "wait 2\nalert 0\ntap-view uiButtonRec\nwait 2\n";
+
+// What one start left behind.
+struct Start {
+    int exitCode = -1;
+    nlohmann::json tree;
+    media::Image shot;
+};
+
+class HeadlessCameraPermissionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(test_support::tarvoProgram())) << "build TarvoCameraHD first";
+        fs::create_directories(home_.path() / "Library" / "Preferences");
+        std::ofstream(home_.path() / "Library" / "Preferences" / "TarvoCameraHD.json") << kSettings;
+        app::setLanguage("en", camera::testing::kResources);
+    }
+
+    // Runs `answers` (permission lines), then `then`.
+    Start start(const std::string& answers, const std::string& then) {
+        const fs::path shot = home_.path() / "shot.png";
+        fs::remove(shot);
+        std::string script = answers + then;
+        if (const auto at = script.find("{shot}"); at != std::string::npos) script.replace(at, 6, shot.string());
+        std::ofstream(home_.path() / "run.script") << script;
+        const fs::path tree = home_.path() / "tree.json";
+        Start s;
+        s.exitCode = test_support::runProgramTo({test_support::tarvoProgram().string(), "--headless", "--scale", "1",
+                                                 "--lang", "en", "--home", home_.path().string(), "--script",
+                                                 (home_.path() / "run.script").string(), "--print-tree"},
+                                                tree);
+        std::ifstream in(tree);
+        s.tree = nlohmann::json::parse(in, nullptr, false);
+        if (fs::exists(shot)) s.shot = ui::readPng(shot.string());
+        return s;
+    }
+
+    std::size_t photosSaved() const {
+        std::size_t n = 0;
+        if (!fs::exists(home_.path() / "Pictures")) return 0;
+        for (const auto& e : fs::directory_iterator(home_.path() / "Pictures")) n += e.path().extension() == ".JPG";
+        return n;
+    }
+
+    std::optional<std::string> storedCameraAnswer() const {
+        std::ifstream in(home_.path() / "Library" / "Preferences" / "TarvoCameraHD.permissions.json");
+        const auto j = nlohmann::json::parse(in, nullptr, false);
+        if (!j.is_object() || !j.contains("camera")) return std::nullopt;
+        return j.at("camera").get<std::string>();
+    }
+
+    TempDir home_{"tarvo-camera-permission"};
+};
+
+TEST_F(HeadlessCameraPermissionTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {
+    const std::string refusal = app::localized("Camera_Non_Msg");
+    {
+        SCOPED_TRACE("first start: the script refuses the camera and the microphone");
+        const Start s = start("permission camera deny\npermission microphone deny\n", kLook);
+        ASSERT_EQ(s.exitCode, 0);
+        EXPECT_TRUE(treeHasText(s.tree, refusal));
+        EXPECT_GE(previewColour(s.tree, s.shot), 0.0);
+        EXPECT_LT(previewColour(s.tree, s.shot), 2.0) << "no picture behind the covers";
+        EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("denied"));
+    }
+    {
+        SCOPED_TRACE("second start: nothing is asked, the refusal holds");
+        const Start s = start("", kLook);
+        ASSERT_EQ(s.exitCode, 0);
+        EXPECT_TRUE(treeHasText(s.tree, refusal));
+        EXPECT_LT(previewColour(s.tree, s.shot), 2.0);
+    }
+    {
+        SCOPED_TRACE("third start: past the alert, the shutter saves nothing");
+        ASSERT_EQ(start("", kDismissAndShoot).exitCode, 0);
+        EXPECT_EQ(photosSaved(), 0u);
+        EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("denied"));
+    }
+}
+
+TEST_F(HeadlessCameraPermissionTest, ARefusedCameraComesBackWhenGrantedOrForgotten) {
+    for (const char* change : {"permission camera grant\n", "permission camera reset\n"}) {
+        SCOPED_TRACE(change);
+        fs::remove_all(home_.path() / "Pictures");
+        ASSERT_EQ(start("permission camera deny\n", kDismissAndShoot).exitCode, 0);
+        ASSERT_EQ(photosSaved(), 0u);
+        const Start s = start(change, kShootAndLook);
+        ASSERT_EQ(s.exitCode, 0);
+        EXPECT_FALSE(treeHasText(s.tree, app::localized("Camera_Non_Msg")));
+        EXPECT_EQ(photosSaved(), 1u);
+        EXPECT_GT(previewColour(s.tree, s.shot), 10.0) << "the live picture";
+        EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("granted"));
+    }
+}
+
+}  // namespace

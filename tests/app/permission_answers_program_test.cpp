@@ -1,0 +1,77 @@
+// The built program, run headless: permission answers the home cannot keep, and a permissions file
+// that cannot be read, are said on standard error, once, instead of being lost without a word.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST(PermissionAnswersProgramTest, WhatCannotBeKeptOrReadIsSaidOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& prefs)> damage;
+        const char* said;
+    };
+    const Case cases[] = {
+        // Nothing can be written while the store's lock cannot be taken.
+        {"unwritable", [](const fs::path& prefs) { fs::create_directories(prefs / "TarvoCameraHD.permissions.json.lock"); },
+         "permission answers cannot be kept"},
+        {"damaged", [](const fs::path& prefs) { std::ofstream(prefs / "TarvoCameraHD.permissions.json") << "{{{"; },
+         "could not be read; the file was moved to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir home("tarvo-permission-answers");
+        const fs::path prefs = home.path() / "Library" / "Preferences";
+        fs::create_directories(prefs);
+        std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
+        c.damage(prefs);
+        // The camera, the microphone and the photo library are all asked for in two seconds.
+        std::ofstream(home.path() / "run.script") << "wait 2\nquit\n";
+        const test_support::RunResult run = test_support::runProgramCapture(
+            {test_support::tarvoProgram().string(), "--headless", "--lang", "en", "--home", home.path().string(),
+             "--script", (home.path() / "run.script").string()},
+            test_support::ErrorOutput::Captured);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(occurrences(run.out, c.said), 1u) << run.out;
+    }
+}
+
+TEST(PermissionAnswersProgramTest, ADamagedFileIsKeptAsideForALook) {
+    const TempDir home("tarvo-permission-answers");
+    const fs::path prefs = home.path() / "Library" / "Preferences";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "TarvoCameraHD.permissions.json") << "{{{";
+    std::ofstream(home.path() / "run.script") << "wait 1\nquit\n";
+    const test_support::RunResult run = test_support::runProgramCapture(
+        {test_support::tarvoProgram().string(), "--headless", "--lang", "en", "--home", home.path().string(),
+         "--script", (home.path() / "run.script").string()},
+        test_support::ErrorOutput::Captured);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::size_t kept = 0;
+    for (const auto& e : fs::directory_iterator(prefs)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("TarvoCameraHD.permissions.json.corrupt-", 0) != 0) continue;
+        ++kept;
+        EXPECT_NE(run.out.find(e.path().string()), std::string::npos) << "the message names where it went: " << run.out;
+        std::ifstream in(e.path());
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{{{");
+    }
+    EXPECT_EQ(kept, 1u);
+}
+
+}  // namespace
