@@ -213,6 +213,7 @@ void WindowBackend::handle(const SDL_Event& event) {
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_EXPOSED:
                     exposed_ = true;
+                    onScreen_ = true;
                     break;
                 // A click in another window is no leaving: a touch under way ends, nothing else.
                 case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -222,9 +223,11 @@ void WindowBackend::handle(const SDL_Event& event) {
                         window_.touchesCancelled();
                     }
                     break;
+                // The window is hidden and shown again while it is being set up (its renderer
+                // made): only once it has been on screen is hiding it leaving.
                 case SDL_WINDOWEVENT_HIDDEN:
                 case SDL_WINDOWEVENT_MINIMIZED:
-                    leave();
+                    if (onScreen_) leave();
                     break;
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:

@@ -74,6 +74,8 @@ private:
     int pixelHeight_ = 0;
     WheelPinch wheelPinch_{window_, loop_};
     bool mouseDown_ = false;
+    // Drawn on the desktop at least once.
+    bool onScreen_ = false;
     // Hidden, minimised or closed: away from the user, in the background.
     bool away_ = false;
 };

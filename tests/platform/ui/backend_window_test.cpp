@@ -58,6 +58,10 @@ using Changes = std::vector<std::string>;
 // in another window only moves the input focus, and a recording must go on through it.
 TEST_F(WindowBackendEventsTest, OnlyHidingMinimisingOrClosingLeavesTheApplication) {
     ASSERT_TRUE(backend);
+    // While the window is set up (its renderer made) the desktop hides and shows it again.
+    EXPECT_EQ(send({SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_EXPOSED,
+                    SDL_WINDOWEVENT_FOCUS_GAINED}),
+              Changes{});
     EXPECT_EQ(send({SDL_WINDOWEVENT_FOCUS_LOST}), Changes{});
     EXPECT_EQ(send({SDL_WINDOWEVENT_FOCUS_GAINED}), Changes{});
     EXPECT_EQ(send({SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_FOCUS_LOST}),
