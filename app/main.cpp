@@ -183,8 +183,12 @@ int run(const app::CommandLine& options) {
     // service when it has one; the screens' location services hold on to it.
     sensors::LocationSystem locationSystem(loop);
     // Headless runs keep to their scripted inputs, so that they stay the same on every machine.
-    app::MachineInputs machineInputs;
-    if (!options.headless) machineInputs = app::attachMachineInputs(locationSystem, motion);
+    std::unique_ptr<app::MachineInputs> machineInputs;
+    if (!options.headless) {
+        machineInputs = std::make_unique<app::MachineInputs>(
+            locationSystem, motion, sensors::BusAddress::system(),
+            [](const std::string& line) { std::fprintf(stderr, "TarvoCameraHD: %s\n", line.c_str()); });
+    }
     ui::Window window(profile->screenSize, options.scale);
     // The status bar is taller on notched screens, where it flanks the notch.
     window.setStatusBarHeight(safeArea::isNotchedScreen(profile->screenSize) ? 44 : 20);

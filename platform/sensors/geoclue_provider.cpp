@@ -28,6 +28,8 @@ enum AccuracyLevel : unsigned { Country = 1, City = 4, Neighborhood = 5, Street 
 struct GeoClueProvider::Worker {
     BusAddress bus;
     std::string desktopId;
+    // The thread's: cut short at the end.
+    GCancellable* cancellable = nullptr;
     GDBusConnection* connection = nullptr;
     guint watch = 0;
     bool serviceUp = false;
@@ -59,7 +61,7 @@ GVariant* GeoClueProvider::Worker::call(const char* path, const char* interface,
     std::string why;
     bool denied = false;
     GVariant* reply = detail::callSync(connection, kServiceName, path, interface, method, args, replyType,
-                                       kCallTimeoutMs, why, &denied);
+                                       kCallTimeoutMs, cancellable, why, &denied);
     if (!reply) fail(denied ? LocationErrorCode::Denied : LocationErrorCode::LocationUnknown, "location service: " + why);
     return reply;
 }
@@ -75,7 +77,7 @@ bool GeoClueProvider::Worker::setProperty(const char* name, GVariant* value) {
 void GeoClueProvider::Worker::connect() {
     if (connection) return;
     GError* error = nullptr;
-    connection = detail::openBus(bus, &error);
+    connection = detail::openBus(bus, cancellable, &error);
     if (!connection) {
         fail(LocationErrorCode::LocationUnknown,
              std::string("location service: ") + (error ? error->message : "no bus"));
@@ -192,6 +194,7 @@ GeoClueProvider::GeoClueProvider(BusAddress bus, std::string desktopId)
     : worker_(std::make_shared<Worker>()), thread_(std::make_unique<detail::GlibThread>()) {
     worker_->bus = std::move(bus);
     worker_->desktopId = std::move(desktopId);
+    worker_->cancellable = thread_->cancellable();
 }
 
 GeoClueProvider::~GeoClueProvider() {

@@ -2,7 +2,7 @@
 
 #include <future>
 
-#include <glib.h>
+#include <gio/gio.h>
 
 namespace sensors::detail {
 
@@ -17,7 +17,8 @@ void deleteTask(gpointer data) { delete static_cast<std::function<void()>*>(data
 
 }  // namespace
 
-GlibThread::GlibThread() : context_(g_main_context_new()), mainLoop_(g_main_loop_new(context_, FALSE)) {
+GlibThread::GlibThread()
+    : context_(g_main_context_new()), mainLoop_(g_main_loop_new(context_, FALSE)), cancellable_(g_cancellable_new()) {
     thread_ = std::thread([this] {
         g_main_context_push_thread_default(context_);
         g_main_loop_run(mainLoop_);
@@ -29,10 +30,12 @@ GlibThread::GlibThread() : context_(g_main_context_new()), mainLoop_(g_main_loop
 }
 
 GlibThread::~GlibThread() {
+    g_cancellable_cancel(cancellable_);
     invoke([this] { g_main_loop_quit(mainLoop_); });
     thread_.join();
     g_main_loop_unref(mainLoop_);
     g_main_context_unref(context_);
+    g_object_unref(cancellable_);
 }
 
 void GlibThread::invoke(std::function<void()> task) {

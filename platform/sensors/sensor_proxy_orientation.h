@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/sensors/dbus_bus.h"
@@ -17,13 +19,16 @@ class GlibThread;
 // claims the accelerometer and turns each orientation the proxy reports into the gravity the
 // motion system's accelerometer reads. "undefined", or the proxy going away, makes readings come
 // with an error (the reader keeps its last orientation); the claim is made again when the proxy
-// comes back. The attitude of device motion is left alone. D-Bus work runs on a thread of its own.
+// comes back, or when an accelerometer it lacked appears. The attitude of device motion is left
+// alone. D-Bus work runs on a thread of its own.
 class SensorProxyOrientation {
 public:
     static constexpr const char* kServiceName = "net.hadess.SensorProxy";
 
-    // `system` must outlive this object.
-    SensorProxyOrientation(MotionSystem& system, BusAddress bus);
+    // `system` must outlive this object. `told` hears on the loop whether the accelerometer is
+    // used, and why not, whenever the proxy has answered or that changes.
+    SensorProxyOrientation(MotionSystem& system, BusAddress bus,
+                           std::function<void(bool used, const std::string& why)> told = nullptr);
     ~SensorProxyOrientation();
     SensorProxyOrientation(const SensorProxyOrientation&) = delete;
     SensorProxyOrientation& operator=(const SensorProxyOrientation&) = delete;

@@ -30,6 +30,10 @@ public:
     // Empty when the daemon did not start (no dbus-daemon on the machine).
     const std::string& address() const { return address_; }
 
+    // The daemon stops answering, as a hung bus does, until it is resumed.
+    bool hang() const { return server_.signal(SIGSTOP); }
+    bool resume() const { return server_.signal(SIGCONT); }
+
 private:
     TempDir dir_{"tarvo-bus"};
     // Ends before its socket's folder goes.

@@ -63,6 +63,8 @@ public:
     ~ServerProcess() {
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
+            // A server a test stopped must go on to end.
+            ::kill(pid_, SIGCONT);
             detail::waitForExit(pid_);
         }
     }
@@ -72,6 +74,9 @@ public:
     void start(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions) {
         pid_ = detail::spawn(args, actions);
     }
+
+    // Sends the server a signal (SIGSTOP makes it hang, SIGCONT lets it go on).
+    bool signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }
 
 private:
     pid_t pid_ = -1;

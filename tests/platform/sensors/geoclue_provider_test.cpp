@@ -166,14 +166,16 @@ TEST(GeoClueProbeTest, TheServiceAnswersOnlyWhileItIsThere) {
     test_support::PrivateBus bus;
     if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon could not be started";
     std::string why;
-    EXPECT_FALSE(sensors::serviceAnswers(sensors::BusAddress::at(bus.address()), GeoClueProvider::kServiceName, 2000, why));
+    EXPECT_FALSE(sensors::serviceAnswers(sensors::BusAddress::at(bus.address()), GeoClueProvider::kServiceName, 2000,
+                                         nullptr, why));
     EXPECT_NE(why.find(GeoClueProvider::kServiceName), std::string::npos) << why;
     GeoClueStandIn standIn(bus.address());
     ASSERT_TRUE(standIn.service().own());
-    EXPECT_TRUE(sensors::serviceAnswers(sensors::BusAddress::at(bus.address()), GeoClueProvider::kServiceName, 2000, why))
+    EXPECT_TRUE(sensors::serviceAnswers(sensors::BusAddress::at(bus.address()), GeoClueProvider::kServiceName, 2000,
+                                        nullptr, why))
         << why;
     EXPECT_FALSE(sensors::serviceAnswers(sensors::BusAddress::at("unix:path=/nonexistent/bus"),
-                                         GeoClueProvider::kServiceName, 2000, why));
+                                         GeoClueProvider::kServiceName, 2000, nullptr, why));
 }
 
 }  // namespace

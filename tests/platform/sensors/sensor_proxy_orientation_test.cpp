@@ -6,13 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
 #include "platform/sensors/motion_manager.h"
 #include "platform/sensors/motion_system.h"
-#include "tests/platform/sensors/stand_in_service.h"
+#include "tests/platform/sensors/sensor_proxy_stand_in.h"
 #include "tests/support/private_bus.h"
 
 namespace {
@@ -20,55 +22,7 @@ namespace {
 using sensors::Acceleration;
 using sensors::DeviceOrientation;
 using sensors::SensorProxyOrientation;
-
-constexpr const char* kPath = "/net/hadess/SensorProxy";
-constexpr const char* kInterface = "net.hadess.SensorProxy";
-constexpr const char* kIntrospection = R"xml(
-<node>
-  <interface name="net.hadess.SensorProxy">
-    <method name="ClaimAccelerometer"/>
-    <method name="ReleaseAccelerometer"/>
-    <property name="HasAccelerometer" type="b" access="read"/>
-    <property name="AccelerometerOrientation" type="s" access="read"/>
-  </interface>
-</node>)xml";
-
-// The sensor proxy as a test wants it: an accelerometer (or none) whose orientation the test sets.
-class ProxyStandIn {
-public:
-    ProxyStandIn(const std::string& address, bool hasAccelerometer)
-        : hasAccelerometer_(hasAccelerometer), service_(address, SensorProxyOrientation::kServiceName, kIntrospection, handlers()) {
-        service_.run([&] { service_.exportObject(kPath, kInterface); });
-    }
-
-    test_support::StandInService& service() { return service_; }
-
-    void turn(const std::string& orientation) {
-        service_.run([&] {
-            orientation_ = orientation;
-            GVariantBuilder changed;
-            g_variant_builder_init(&changed, G_VARIANT_TYPE("a{sv}"));
-            g_variant_builder_add(&changed, "{sv}", "AccelerometerOrientation", g_variant_new_string(orientation.c_str()));
-            service_.emit(kPath, "org.freedesktop.DBus.Properties", "PropertiesChanged",
-                          g_variant_new("(sa{sv}as)", kInterface, &changed, nullptr));
-        });
-    }
-
-private:
-    test_support::StandInService::Handlers handlers() {
-        test_support::StandInService::Handlers h;
-        h.get = [this](const std::string&, const std::string& property) -> GVariant* {
-            if (property == "HasAccelerometer") return g_variant_new_boolean(hasAccelerometer_);
-            if (property == "AccelerometerOrientation") return g_variant_new_string(orientation_.c_str());
-            return nullptr;
-        };
-        return h;
-    }
-
-    bool hasAccelerometer_;
-    std::string orientation_ = "normal";
-    test_support::StandInService service_;
-};
+using test_support::ProxyStandIn;
 
 class SensorProxyTest : public ::testing::Test {
 protected:
@@ -180,6 +134,30 @@ TEST_F(SensorProxyTest, WithoutAnAccelerometerNothingIsClaimedAndTheKeysStayInCh
     EXPECT_EQ(proxy.service().countCalls("ClaimAccelerometer"), 0u);
     system.turn(sensors::MotionTurn::TiltForward);
     EXPECT_EQ(read(), std::optional<Acceleration>(system.attitude().gravity()));
+}
+
+TEST_F(SensorProxyTest, AnAccelerometerThatAppearsLaterIsTakenAndOneThatGoesIsGivenUp) {
+    ProxyStandIn proxy(bus.address(), false);
+    ASSERT_TRUE(proxy.service().own());
+    std::vector<std::pair<bool, std::string>> told;
+    SensorProxyOrientation orientation(system, sensors::BusAddress::at(bus.address()),
+                                       [&](bool used, const std::string& why) { told.emplace_back(used, why); });
+    ASSERT_TRUE(test_support::runLoopUntil(loop, [&] { return !told.empty(); }));
+    EXPECT_FALSE(told[0].first);
+    EXPECT_NE(told[0].second.find("no accelerometer"), std::string::npos) << told[0].second;
+
+    proxy.setHasAccelerometer(true);
+    ASSERT_TRUE(proxy.service().waitForCalls("ClaimAccelerometer", 1));
+    ASSERT_TRUE(test_support::runLoopUntil(loop, [&] { return told.size() == 2; }));
+    EXPECT_TRUE(told[1].first);
+    proxy.turn("left-up");
+    EXPECT_TRUE(readsSoon(Acceleration{1, 0, 0}));
+
+    proxy.setHasAccelerometer(false);
+    ASSERT_TRUE(proxy.service().waitForCalls("ReleaseAccelerometer", 1));
+    EXPECT_TRUE(readsSoon(std::nullopt)) << "no reading to trust once the accelerometer is gone";
+    ASSERT_TRUE(test_support::runLoopUntil(loop, [&] { return told.size() == 3; }));
+    EXPECT_FALSE(told[2].first);
 }
 
 TEST_F(SensorProxyTest, TheClaimIsReleasedAtTheEnd) {

@@ -36,7 +36,7 @@ public:
         : name_(std::move(name)), handlers_(std::move(handlers)) {
         thread_.invokeAndWait([&] {
             GError* error = nullptr;
-            connection_ = sensors::detail::openBus(sensors::BusAddress::at(busAddress), &error);
+            connection_ = sensors::detail::openBus(sensors::BusAddress::at(busAddress), nullptr, &error);
             g_clear_error(&error);
             node_ = g_dbus_node_info_new_for_xml(introspection, nullptr);
         });
@@ -105,7 +105,7 @@ private:
             std::string why;
             GVariant* reply = sensors::detail::callSync(connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                         "org.freedesktop.DBus", method, args, G_VARIANT_TYPE("(u)"),
-                                                        5000, why);
+                                                        5000, nullptr, why);
             if (!reply) return;
             guint32 result = 0;
             g_variant_get(reply, "(u)", &result);
