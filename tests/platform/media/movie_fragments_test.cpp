@@ -162,12 +162,16 @@ TEST_F(MovieFragments, AWriteThatFailsEndsTheMovieWithWhatWasWrittenPlayable) {
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit{400 * 1024, 400 * 1024};
         setrlimit(RLIMIT_FSIZE, &limit);
-        media::MovieSettings s = small();
-        media::MovieWriter writer(s);
-        writer.start(file, {});
-        feed(writer, 60, true);
-        const auto r = writer.finishAndWait();
-        _exit(r.error.empty() ? 3 : r.playable ? 0 : 4);
+        int code = 0;
+        {
+            // The writer's thread is joined before the child ends.
+            media::MovieWriter writer(small());
+            writer.start(file, {});
+            feed(writer, 60, true);
+            const auto r = writer.finishAndWait();
+            code = r.error.empty() ? 3 : r.playable ? 0 : 4;
+        }
+        _exit(code);
     });
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no error reported, 4: not found playable";
@@ -181,11 +185,15 @@ TEST_F(MovieFragments, FragmentsThatCannotBeWrittenEndTheMovieWithAnError) {
     // A folder in the fragments file's place: it cannot be opened for writing.
     fs::create_directories(media::movieFragmentsPath(file));
     const int status = inChild([&] {
-        media::MovieWriter writer(small());
-        writer.start(file, {});
-        feed(writer, 1.0);
-        const auto r = writer.finishAndWait();
-        _exit(r.error.empty() ? 3 : r.playable ? 4 : 0);
+        int code = 0;
+        {
+            media::MovieWriter writer(small());
+            writer.start(file, {});
+            feed(writer, 1.0);
+            const auto r = writer.finishAndWait();
+            code = r.error.empty() ? 3 : r.playable ? 4 : 0;
+        }
+        _exit(code);
     });
     ASSERT_TRUE(WIFEXITED(status)) << "the writer crashed: " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no error reported, 4: said to be playable";
