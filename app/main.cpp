@@ -24,6 +24,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/LaunchMode.h"
 #include "app/shared/Localization.h"
+#include "app/shared/MotionOrientation.h"
 #include "app/shared/ResourceFiles.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/safeArea.h"
@@ -270,6 +271,7 @@ int run(const app::CommandLine& options) {
             return screens::makeVideoPlayer(movie, loop, makeQueue("movie decoding"), !headless);
         },
         .isPad = profile->idiom == sys::Idiom::Pad,
+        .deviceOrientation = [] { return MotionOrientation::sharedInstance().deviceOrientation(); },
     };
     camera::CameraServices services{
         .loop = loop,

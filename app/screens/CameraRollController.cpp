@@ -56,10 +56,17 @@ void CameraRollController::viewDidAppear(bool) {
     }
     subReviewRequestDisp();
     subAnalyticsPreviewDisp();
+    if (services_.deviceOrientation) {
+        const std::weak_ptr<CameraRollController> weak = selfPointer();
+        orientationTimer_ = services_.loop.scheduleRepeating(kOrientationPeriod, [weak] {
+            if (auto self = weak.lock()) self->followDeviceOrientation();
+        });
+    }
 }
 
 bool CameraRollController::prefersStatusBarHidden() const {
-    return !(Safe_Area.safeAreaiPhoneXCheck() && ui_TopBar && ui_TopBar->alpha() == 1.0);
+    // The status bar stays at the top of the device: a turned screen has none.
+    return !(Safe_Area.safeAreaiPhoneXCheck() && ui_TopBar && ui_TopBar->alpha() == 1.0 && interfaceOrientation_ == 1);
 }
 
 void CameraRollController::showAlert(ui::Alert alert) { static_cast<void>(presentAlert(std::move(alert))); }
@@ -183,7 +190,7 @@ void CameraRollController::subSetTopBar() {
     }
     const ui::Rect base = ui_BaseView ? ui_BaseView->bounds() : view()->bounds();
     const ui::Rect frame = topBarFrame(base, Safe_Area.safeAreaiPhoneXCheck(), Safe_Area.f_SafeAreaPortrait_Top);
-    ui_TopBar->setFrame(Safe_Area.safeAreaSetTop(frame, view()->frame()));
+    ui_TopBar->setFrame(Safe_Area.safeAreaSetTop(frame, view()->bounds()));
     if (ui_TopBar->superview() != view()) view()->addSubview(ui_TopBar);
     subSetTopBarSub();
 }
@@ -295,6 +302,7 @@ void CameraRollController::tapPan(ui::PanGestureRecognizer& recognizer) {
 // ---- closing and the application
 
 void CameraRollController::actBtnBack() {
+    orientationTimer_ = core::Timer();
     // The presenter takes the browser down, and a player in front of it first.
     playerEndObserver_ = core::ObserverToken();
     c_AvPlayerController.reset();
@@ -309,8 +317,21 @@ void CameraRollController::applicationDidEnterBackgroundNotification() {
 
 void CameraRollController::viewWillTransitionToSize(ui::Size size) {
     subOrientationBefore();
-    view()->setFrame({0, 0, size.width, size.height});
+    // The screen keeps its centre: a turned one is drawn turned about it.
+    const ui::Point centre = view()->center();
+    view()->setBounds({0, 0, size.width, size.height});
+    view()->setCenter(centre);
     subOrientationAfter();
+}
+
+void CameraRollController::followDeviceOrientation() {
+    const long held = services_.deviceOrientation();
+    if (held < 1 || held > 4 || held == interfaceOrientation_ || !view()->superview()) return;
+    interfaceOrientation_ = static_cast<int>(held);
+    const ui::Size screen = view()->superview()->bounds().size;
+    const InterfaceTurn turn = interfaceTurn(interfaceOrientation_, screen);
+    view()->setRotation(turn.rotation);
+    viewWillTransitionToSize(turn.size);
 }
 
 }  // namespace screens

@@ -40,6 +40,10 @@ public:
     bool prefersStatusBarHidden() const override;
     // The screen turns to `size`: every page is built anew at scale 1.
     void viewWillTransitionToSize(ui::Size size);
+    // Turns the screen to how the device is held, when that is one of its four orientations.
+    void followDeviceOrientation();
+    // The orientation the screen is drawn in (1 portrait, 2 upside down, 3 and 4 landscape).
+    int interfaceOrientation() const { return interfaceOrientation_; }
 
     // ---- fetching, pager and pages
     void subPHAsset();
@@ -147,6 +151,8 @@ private:
     core::ObserverToken backgroundObserver_;
     core::ObserverToken foregroundObserver_;
     core::ObserverToken playerEndObserver_;
+    core::Timer orientationTimer_;
+    int interfaceOrientation_ = 1;
     std::shared_ptr<ui::TapGestureRecognizer> doubleTap_;
     std::shared_ptr<ui::TapGestureRecognizer> singleTap_;
     std::shared_ptr<ui::PanGestureRecognizer> pan_;

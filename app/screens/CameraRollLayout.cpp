@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace screens {
 
@@ -69,6 +70,16 @@ core::Rect topBarFrame(const core::Rect& baseBounds, bool notched, float portrai
         f.size.height = 34;
     }
     return f;
+}
+
+InterfaceTurn interfaceTurn(int orientation, core::Size screen) {
+    const core::Size across{screen.height, screen.width};
+    switch (orientation) {
+        case 2: return {std::numbers::pi, screen};
+        case 3: return {std::numbers::pi / 2, across};
+        case 4: return {-std::numbers::pi / 2, across};
+        default: return {0, screen};
+    }
 }
 
 }  // namespace screens

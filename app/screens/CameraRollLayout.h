@@ -43,4 +43,15 @@ inline constexpr double kDragMinimumZoom = 0.4;
 // notched portrait screen), 34 in landscape.
 core::Rect topBarFrame(const core::Rect& baseBounds, bool notched, float portraitTopInset);
 
+// How often the browser looks at how the device is held.
+inline constexpr double kOrientationPeriod = 0.1;
+
+// The browser turned for a device orientation (1 portrait, 2 upside down, 3 top to the left, 4
+// top to the right) on a `screen` sized display: its rotation (clockwise positive) and its size.
+struct InterfaceTurn {
+    double rotation = 0;
+    core::Size size;
+};
+InterfaceTurn interfaceTurn(int orientation, core::Size screen);
+
 }  // namespace screens

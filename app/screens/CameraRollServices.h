@@ -46,6 +46,9 @@ struct CameraRollServices {
     // The movie player screen for a file; empty: movies do not play.
     std::function<std::shared_ptr<videoPlayerController>(const std::filesystem::path& movie)> makePlayer{};
     bool isPad = false;
+    // How the device is held (1 portrait, 2 upside down, 3 and 4 landscape, 5 and 6 flat, 0 not
+    // known), read while the browser is shown; empty: it stays upright.
+    std::function<long()> deviceOrientation{};
 };
 
 }  // namespace screens

@@ -28,10 +28,15 @@ protected:
         std::ofstream(home_ / "Library/Preferences/TarvoCameraHD.json") << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})";
     }
 
-    // Takes a photo, opens the browser on it and runs `then`; the tree goes to tree.json.
-    int run(const std::string& then, const std::string& device = "notched-phone", const std::string& lang = "en") {
-        std::ofstream(home_ / "run.script") << "wait 1\ntap-view uiButtonRec\nwait 2\ntap-view uiNewImageBaseView\nwait 2\n"
-                                            << then << "quit\n";
+    // Takes `photos` photos, opens the browser on the newest and runs `then`; the tree goes to
+    // tree.json. The library keeps what earlier runs took.
+    int run(const std::string& then, const std::string& device = "notched-phone", const std::string& lang = "en",
+            int photos = 1) {
+        std::ofstream script(home_ / "run.script");
+        script << "wait 1\n";
+        for (int i = 0; i < photos; ++i) script << "tap-view uiButtonRec\nwait 2\n";
+        script << "tap-view uiNewImageBaseView\nwait 2\n" << then << "quit\n";
+        script.close();
         const std::vector<std::string> args = {test_support::tarvoProgram().string(), "--headless", "--device", device,
                                                "--lang", lang, "--home", home_.string(), "--script",
                                                (home_ / "run.script").string(), "--print-tree"};
@@ -110,6 +115,55 @@ TEST_F(BrowserHeadlessTest, TheShareMenuPointsAtTheActionItemOnAPadAndStandsInTh
             EXPECT_DOUBLE_EQ(box[1] + box[3] / 2, screen[1] / 2) << c.device;
         }
     }
+}
+
+// The frames of the views named `id` on the screen, in the order of the tree.
+std::vector<std::vector<double>> framesOf(const nlohmann::json& v, const std::string& id) {
+    std::vector<std::vector<double>> found;
+    if (v.value("identifier", "") == id) found.push_back(v["frame"].get<std::vector<double>>());
+    for (const auto& s : v.value("subviews", nlohmann::json::array())) {
+        for (auto& f : framesOf(s, id)) found.push_back(std::move(f));
+    }
+    return found;
+}
+
+TEST_F(BrowserHeadlessTest, TheBrowserTurnsWithTheDeviceAndBack) {
+    // Two photos; the newer one zoomed, then the device turned a quarter with its top to the left.
+    ASSERT_EQ(run("pinch 2\nwait 1\norientation 3\nwait 1\n" + shot("turned.png"), "notched-phone", "en", 2), 0);
+    {
+        const auto t = tree();
+        const auto* browser = find(t["root"], "CameraRollController");
+        ASSERT_NE(browser, nullptr);
+        EXPECT_NEAR(browser->value("rotation", 0.0), 1.571, 1e-3) << "drawn turned a quarter clockwise";
+        // The bar runs along the right edge of the portrait screen, 34 points across.
+        EXPECT_EQ(frameOf(t["root"], "ui_TopBar"), (std::vector<double>{375 - 34, 0, 34, 812}));
+        const auto* title = find(t["root"], "topBarTitle");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(std::string((*title)["text"]).find('\n'), std::string::npos) << "one line in landscape";
+        // The page on screen is still the newest photo, at scale 1: 3 by 4 fitted to 375 high.
+        EXPECT_EQ(frameOf(t["root"], "page1"), (std::vector<double>{0, 0, 375, 812}));
+        const auto* page = find(t["root"], "page1");
+        ASSERT_NE(page, nullptr);
+        const auto images = framesOf(*page, "pageImage");
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_NEAR(images[0][2], 375, 0.5);
+        EXPECT_NEAR(images[0][3], 375 * 3.0 / 4, 0.5);
+    }
+    // Turned and back, now with four photos: the newest is page 3.
+    ASSERT_EQ(run("pinch 2\nwait 1\norientation 3\nwait 1\norientation 1\nwait 1\n" + shot("back.png"), "notched-phone",
+                  "en", 2),
+              0);
+    const auto t = tree();
+    const auto* browser = find(t["root"], "CameraRollController");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NEAR(browser->value("rotation", 0.0), 0, 1e-9);
+    EXPECT_EQ(frameOf(t["root"], "ui_TopBar"), (std::vector<double>{0, 0, 375, 94}));
+    EXPECT_EQ(frameOf(t["root"], "page3"), (std::vector<double>{0, 0, 375, 812}));
+    const auto* page = find(t["root"], "page3");
+    ASSERT_NE(page, nullptr);
+    const auto images = framesOf(*page, "pageImage");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0], (std::vector<double>{0, 156, 375, 500})) << "the zoom went with the turn";
 }
 
 }  // namespace

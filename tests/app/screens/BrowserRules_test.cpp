@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numbers>
+
 #include "app/screens/CameraRollLayout.h"
 #include "app/screens/PlayerTimeText.h"
 #include "app/screens/ReviewPrompt.h"
@@ -80,6 +82,25 @@ TEST(BrowserLayout, TopBarFrames) {
     EXPECT_EQ(topBarFrame({0, 0, 375, 667}, false, 0), (core::Rect{0, 0, 375, 44}));
     EXPECT_EQ(topBarFrame({0, 0, 375, 812}, true, 50), (core::Rect{0, -50, 375, 94}));
     EXPECT_EQ(topBarFrame({0, 0, 812, 375}, true, 50), (core::Rect{0, 0, 812, 34}));
+}
+
+TEST(BrowserLayout, TurnsForEachWayTheDeviceIsHeld) {
+    const core::Size screen{375, 812};
+    const struct {
+        int orientation;
+        double rotation;
+        core::Size size;
+    } cases[] = {
+        {1, 0, {375, 812}},
+        {2, std::numbers::pi, {375, 812}},
+        {3, std::numbers::pi / 2, {812, 375}},
+        {4, -std::numbers::pi / 2, {812, 375}},
+    };
+    for (const auto& c : cases) {
+        const InterfaceTurn turn = interfaceTurn(c.orientation, screen);
+        EXPECT_DOUBLE_EQ(turn.rotation, c.rotation) << c.orientation;
+        EXPECT_EQ(turn.size, c.size) << c.orientation;
+    }
 }
 
 TEST(ReviewPrompt, CounterQuestionAndRequests) {
