@@ -280,6 +280,7 @@ int run(const app::CommandLine& options) {
         .cameraSystem = cameras,
         .audioSession = audioSession,
         .photoLibrary = photoLibrary,
+        .photoLibraryError = libraryError.code,
         .soundPlayer = std::make_shared<media::SoundPlayer>(options.headless ? media::SoundPlayer::Output::Silent
                                                                              : media::SoundPlayer::Output::Audio),
         .urlOpener = sys::urlOpener(),

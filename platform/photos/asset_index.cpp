@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <system_error>
 
@@ -106,9 +107,23 @@ void bindText(sqlite3_stmt* s, int i, const std::string& text) {
 ErrorCode errorCodeOf(int sqliteCode) {
     switch (sqliteCode & 0xFF) {
         case SQLITE_FULL: return ErrorCode::DiskFull;
-        case SQLITE_READONLY: return ErrorCode::NotWritable;
+        case SQLITE_READONLY:
+        case SQLITE_PERM: return ErrorCode::NotWritable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return ErrorCode::Busy;
+        case SQLITE_CANTOPEN:
+        case SQLITE_IOERR: return ErrorCode::Io;
         default: return ErrorCode::Database;
     }
+}
+
+bool isDenial(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// A file SQLite cannot open says why in the system's error: a denial is a folder or file that may
+// not be written; anything else (a folder in its place, a name too long) is no place for an index.
+ErrorCode openErrorCodeOf(sqlite3* db, int sqliteCode) {
+    if ((sqliteCode & 0xFF) == SQLITE_CANTOPEN && db && isDenial(sqlite3_system_errno(db))) return ErrorCode::NotWritable;
+    return errorCodeOf(sqliteCode);
 }
 
 // The ten columns of kColumns as parameters 1 to 10.
@@ -126,27 +141,34 @@ void bindAsset(sqlite3_stmt* s, const Asset& a) {
 
 }  // namespace
 
-std::unique_ptr<AssetIndex> AssetIndex::open(const std::filesystem::path& file, Error* error) {
-    auto fail = [&](std::string message) -> std::unique_ptr<AssetIndex> {
-        if (error) *error = Error{ErrorCode::Database, std::move(message)};
+std::unique_ptr<AssetIndex> AssetIndex::open(const std::filesystem::path& file, Error* error,
+                                             std::chrono::milliseconds busyTimeout) {
+    auto fail = [&](ErrorCode code, std::string message) -> std::unique_ptr<AssetIndex> {
+        if (error) *error = Error{code, std::move(message)};
         return nullptr;
     };
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) return fail("cannot create " + file.parent_path().string() + ": " + ec.message());
+    if (ec) {
+        return fail(isDenial(ec.value()) ? ErrorCode::NotWritable : ErrorCode::Io,
+                    "cannot create " + file.parent_path().string() + ": " + ec.message());
+    }
+    if (std::filesystem::is_directory(file, ec)) return fail(ErrorCode::Io, file.string() + " is a folder");
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                        nullptr) != SQLITE_OK) {
+    if (const int rc = sqlite3_open_v2(file.c_str(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        rc != SQLITE_OK) {
+        const ErrorCode code = db ? openErrorCodeOf(db, rc) : ErrorCode::Io;
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        return fail("cannot open " + file.string() + ": " + message);
+        return fail(code, "cannot open " + file.string() + ": " + message);
     }
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, static_cast<int>(busyTimeout.count()));
     std::unique_ptr<AssetIndex> index(new AssetIndex(db));
     // A file the process may not write opens read-only without a word; every change would fail.
-    if (sqlite3_db_readonly(db, "main") == 1) return fail(file.string() + " is read-only");
-    if (Error e = index->exec(kSchema)) return fail(e.message);
-    if (Error e = index->check()) return fail(e.message);
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(ErrorCode::NotWritable, file.string() + " is read-only");
+    if (Error e = index->exec(kSchema)) return fail(e.code, file.string() + ": " + e.message);
+    if (Error e = index->check()) return fail(e.code, file.string() + ": " + e.message);
     return index;
 }
 
@@ -168,7 +190,7 @@ Error AssetIndex::dbError(const std::string& what) const {
 Error AssetIndex::exec(const char* sql) {
     char* message = nullptr;
     if (const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
-        Error e{errorCodeOf(rc), message ? message : "sqlite error"};
+        Error e{openErrorCodeOf(db_, rc), message ? message : "sqlite error"};
         sqlite3_free(message);
         return e;
     }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <filesystem>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,9 +34,15 @@ struct PendingChange {
 // Not thread-safe on its own; the library serialises access.
 class AssetIndex {
 public:
-    // Opens or creates the index file (and its folder); null with `error` set on failure. A file
-    // that is not a sound, writable index fails with ErrorCode::Database.
-    static std::unique_ptr<AssetIndex> open(const std::filesystem::path& file, Error* error);
+    // How long a statement waits for another connection's lock before it fails as Busy.
+    static constexpr std::chrono::milliseconds kBusyTimeout{2000};
+
+    // Opens or creates the index file (and its folder); null with `error` set on failure:
+    // Database only for a file SQLite finds damaged or not a database at all, NotWritable for one
+    // that may not be written (or a folder that may not be), Busy for one another process keeps
+    // locked past `busyTimeout`, Io for a place that cannot be opened as a file at all.
+    static std::unique_ptr<AssetIndex> open(const std::filesystem::path& file, Error* error,
+                                            std::chrono::milliseconds busyTimeout = kBusyTimeout);
     ~AssetIndex();
     AssetIndex(const AssetIndex&) = delete;
     AssetIndex& operator=(const AssetIndex&) = delete;

@@ -260,7 +260,7 @@ std::unique_ptr<Library> Library::open(LibraryConfig config, core::SerialQueue& 
         return nullptr;
     }
     std::vector<std::string> notes;
-    auto index = openAndRepair(config.indexFile, config.folder, notes, error);
+    auto index = openAndRepair(config.indexFile, config.folder, notes, error, config.busyTimeout);
     if (!index) return nullptr;
     auto impl = std::make_shared<Impl>(std::move(config), queue, std::move(clock), std::move(index));
     impl->repairNotes = std::move(notes);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
+#include "platform/photos/asset_index.h"
 #include "platform/photos/change_commit.h"
 #include "platform/photos/change_requests.h"
 #include "platform/photos/fetch.h"
@@ -21,14 +23,14 @@
 
 namespace photos {
 
-class AssetIndex;
-
 struct LibraryConfig {
     std::filesystem::path folder;     // the asset files, e.g. <home>/Pictures
     std::filesystem::path indexFile;  // e.g. <home>/Library/Photos/index.sqlite
     AuthorizationStatus initialStatus = AuthorizationStatus::NotDetermined;
     // What the user answers when the application asks for access.
     AuthorizationStatus answer = AuthorizationStatus::Authorized;
+    // How long the index waits for a lock another process holds before it reports Busy.
+    std::chrono::milliseconds busyTimeout = AssetIndex::kBusyTimeout;
 
     // The standard places below a home folder.
     static LibraryConfig underHome(const std::filesystem::path& home);
@@ -48,9 +50,9 @@ public:
     using DeleteConfirmation =
         std::function<void(const std::vector<Asset>& assets, std::function<void(bool confirmed)> answer)>;
 
-    // Null with `error` set when no usable index can be had. A damaged index is moved aside and
-    // built again from the folder, and half-done changes of a stopped process are settled; see
-    // repairNotes().
+    // Null with `error` set when no usable index can be had (see AssetIndex::open for its codes).
+    // A damaged index is moved aside and built again from the folder, and half-done changes of a
+    // stopped process are settled; see repairNotes().
     static std::unique_ptr<Library> open(LibraryConfig config, core::SerialQueue& queue,
                                          std::shared_ptr<core::Clock> clock, Error* error = nullptr);
     ~Library();

@@ -79,7 +79,7 @@ Error insertAlone(AssetIndex& index, const Asset& asset, std::int64_t pendingSeq
     return e;
 }
 
-void moveAsideWithCompanions(const fs::path& indexFile, std::vector<std::string>& notes) {
+bool moveAsideWithCompanions(const fs::path& indexFile, std::vector<std::string>& notes) {
     const fs::path kept = core::moveAside(indexFile, "damaged");
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         fs::path companion = indexFile;
@@ -94,7 +94,9 @@ void moveAsideWithCompanions(const fs::path& indexFile, std::vector<std::string>
             ::rename(companion.c_str(), keptCompanion.c_str());
         }
     }
-    if (!kept.empty()) notes.push_back("the photo index was damaged; kept as " + kept.string() + " and built again");
+    if (kept.empty()) return false;
+    notes.push_back("the photo index was damaged; kept as " + kept.string() + " and built again");
+    return true;
 }
 
 }  // namespace
@@ -148,15 +150,21 @@ int adoptOrphanFiles(AssetIndex& index, const fs::path& folder) {
 }
 
 std::unique_ptr<AssetIndex> openAndRepair(const fs::path& indexFile, const fs::path& folder,
-                                          std::vector<std::string>& notes, Error* error) {
+                                          std::vector<std::string>& notes, Error* error,
+                                          std::chrono::milliseconds busyTimeout) {
     Error openError;
-    auto index = AssetIndex::open(indexFile, &openError);
-    // Only a file is set aside: anything else at the index's place is not ours to move.
+    auto index = AssetIndex::open(indexFile, &openError, busyTimeout);
+    // Only a file SQLite finds damaged is set aside: a locked or read-only one is sound, and
+    // anything else at the index's place is not ours to move.
     struct stat st {};
     if (!index && openError.code == ErrorCode::Database && isRegular(indexFile, st)) {
         notes.push_back("the photo index could not be used: " + openError.message);
-        moveAsideWithCompanions(indexFile, notes);
-        index = AssetIndex::open(indexFile, &openError);
+        if (moveAsideWithCompanions(indexFile, notes)) {
+            index = AssetIndex::open(indexFile, &openError, busyTimeout);
+        } else {
+            openError = Error{ErrorCode::NotWritable, "the photo index " + indexFile.string() +
+                                                          " is damaged and its folder cannot be written to set it aside"};
+        }
     }
     if (!index) {
         if (error) *error = openError;

@@ -15,7 +15,8 @@ namespace photos {
 // are taken in. `notes` gets one line for each thing that was done. Null with `error` set when no
 // usable index can be had.
 std::unique_ptr<AssetIndex> openAndRepair(const std::filesystem::path& indexFile, const std::filesystem::path& folder,
-                                          std::vector<std::string>& notes, Error* error);
+                                          std::vector<std::string>& notes, Error* error,
+                                          std::chrono::milliseconds busyTimeout = AssetIndex::kBusyTimeout);
 
 // Finishes or takes back the pending changes; returns how many there were.
 int finishPendingChanges(AssetIndex& index, const std::filesystem::path& folder);

@@ -16,6 +16,7 @@ const char* errorCodeName(ErrorCode code) {
         case ErrorCode::DiskFull: return "disk full";
         case ErrorCode::NotWritable: return "not writable";
         case ErrorCode::Database: return "database error";
+        case ErrorCode::Busy: return "busy";
     }
     return "unknown";
 }

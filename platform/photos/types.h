@@ -56,6 +56,7 @@ enum class ErrorCode {
     DiskFull,          // no room left for a file or the index
     NotWritable,       // the library folder or a source folder may not be written
     Database,          // the index refused the change, or is damaged
+    Busy,              // another process kept the index locked past the wait
 };
 
 struct Error {

@@ -10,6 +10,7 @@
 #include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
+#include "platform/photos/types.h"
 #include "platform/system/device_profile.h"
 
 namespace capture {
@@ -52,6 +53,8 @@ struct CameraServices {
     std::shared_ptr<capture::AudioSession> audioSession{};
     // Null until the photo-library owner wires it.
     std::shared_ptr<photos::Library> photoLibrary{};
+    // Why the photo library could not be opened, while it is null: what a save is refused with.
+    photos::ErrorCode photoLibraryError = photos::ErrorCode::Database;
     std::shared_ptr<media::SoundPlayer> soundPlayer{};
     std::shared_ptr<sys::UrlOpener> urlOpener{};
     sys::DeviceProfile deviceProfile{};

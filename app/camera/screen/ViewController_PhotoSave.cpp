@@ -42,8 +42,8 @@ void requestAsset(ViewController& vc, const std::string& path, int attempt) {
     };
     const std::shared_ptr<photos::Library>& library = vc.services().photoLibrary;
     if (!library) {
-        // The library could not be opened at the start.
-        report(false, photos::ErrorCode::Database);
+        // The library could not be opened at the start, for the reason the start found.
+        report(false, vc.services().photoLibraryError);
         return;
     }
     library->performChanges(

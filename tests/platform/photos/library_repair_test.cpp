@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "platform/photos/library.h"
 #include "platform/photos/photo_info.h"
@@ -47,6 +48,15 @@ protected:
         waitpid(pid, &status, 0);
         reopen();
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    // What was set aside beside the index.
+    std::vector<fs::path> setAside() const {
+        std::vector<fs::path> out;
+        for (const auto& e : fs::directory_iterator(config.indexFile.parent_path())) {
+            if (e.path().filename().string().find(".damaged-") != std::string::npos) out.push_back(e.path());
+        }
+        return out;
     }
 
     // Every regular file in Pictures/ is named by exactly one row and every row names a file.
@@ -198,7 +208,6 @@ void spoilAPage(const fs::path& index) {
     for (int i = 0; i < 600; ++i) f.put(static_cast<char>(0xA5));
 }
 void emptyFile(const fs::path& index) { fs::resize_file(index, 0); }
-void readOnly(const fs::path& index) { fs::permissions(index, fs::perms::owner_read); }
 void spoilHeader(const fs::path& index) {
     std::fstream f(index, std::ios::binary | std::ios::in | std::ios::out);
     f.seekp(0);
@@ -208,12 +217,12 @@ void spoilHeader(const fs::path& index) {
 struct DamageCase {
     const char* name;
     Damage damage;
+    bool setAside;  // SQLite finds it damaged (an empty file is a new, sound index)
 };
 
 class DamagedIndex : public LibraryRepair, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(DamagedIndex, IsSetAsideAndBuiltAgainWithEveryPhoto) {
-    if (GetParam().damage == readOnly && ::geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     for (int i = 0; i < 40; ++i) {
         ASSERT_TRUE(change([i](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8 + i, 8)); }).first);
     }
@@ -229,6 +238,7 @@ TEST_P(DamagedIndex, IsSetAsideAndBuiltAgainWithEveryPhoto) {
     for (const auto& a : all()) after.insert(a.fileName);
     EXPECT_EQ(after, before);
     EXPECT_FALSE(library->repairNotes().empty());
+    EXPECT_EQ(setAside().size(), GetParam().setAside ? 1u : 0u);
     // The library takes new photos afterwards.
     std::string id;
     ASSERT_TRUE(change([&](ChangeRequests& r) { id = r.createAssetFromImageData(test::encodeJpeg(99, 9)).localIdentifier; }).first);
@@ -236,9 +246,10 @@ TEST_P(DamagedIndex, IsSetAsideAndBuiltAgainWithEveryPhoto) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedIndex,
-                         ::testing::Values(DamageCase{"RandomBytes", writeRandomBytes}, DamageCase{"Truncated", truncateHalf},
-                                           DamageCase{"BadPage", spoilAPage}, DamageCase{"Empty", emptyFile},
-                                           DamageCase{"ReadOnly", readOnly}, DamageCase{"BadHeader", spoilHeader}),
+                         ::testing::Values(DamageCase{"RandomBytes", writeRandomBytes, true},
+                                           DamageCase{"Truncated", truncateHalf, true},
+                                           DamageCase{"BadPage", spoilAPage, true}, DamageCase{"Empty", emptyFile, false},
+                                           DamageCase{"BadHeader", spoilHeader, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibraryRepair, AnIndexThatCannotBeSetAsideIsReportedNotIgnored) {
@@ -250,8 +261,142 @@ TEST_F(LibraryRepair, AnIndexThatCannotBeSetAsideIsReportedNotIgnored) {
     library = Library::open(config, queue, clock, &error);
     fs::permissions(config.indexFile.parent_path(), fs::perms::owner_all);
     EXPECT_FALSE(library);
-    EXPECT_EQ(error.code, ErrorCode::Database);
+    EXPECT_EQ(error.code, ErrorCode::NotWritable) << "it is not repaired at the next start either";
     EXPECT_FALSE(error.message.empty());
+}
+
+// A sound index that cannot be used right now keeps every row as it is: its identifiers, and the
+// dates of movies (which a rebuild could only take from the files' times).
+class SoundIndex : public LibraryRepair {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_TRUE(change([i](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8 + i, 8)); }).first);
+        }
+        ids = identifiers();
+        library.reset();
+    }
+    std::set<std::string> identifiers() const {
+        std::set<std::string> out;
+        for (const auto& a : all()) out.insert(a.localIdentifier);
+        return out;
+    }
+    void expectKeptAsItWas() {
+        EXPECT_TRUE(setAside().empty());
+        reopen();
+        ASSERT_TRUE(library);
+        EXPECT_EQ(identifiers(), ids);
+        EXPECT_TRUE(library->repairNotes().empty());
+    }
+    std::set<std::string> ids;
+};
+
+// A second connection to the index in an exclusive transaction until `release()`.
+class IndexLock {
+public:
+    explicit IndexLock(const fs::path& index) {
+        locked_ = sqlite3_open(index.c_str(), &db_) == SQLITE_OK &&
+                  sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~IndexLock() { release(); }
+    IndexLock(const IndexLock&) = delete;
+    IndexLock& operator=(const IndexLock&) = delete;
+    bool locked() const { return locked_; }
+    void release() {
+        if (locked_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        locked_ = false;
+        sqlite3_close(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool locked_ = false;
+};
+
+// Another connection keeps the index locked and never lets go: the open waits its time and says
+// the index is busy.
+TEST_F(SoundIndex, LockedPastTheWaitIsReportedBusy) {
+    IndexLock holder(config.indexFile);
+    ASSERT_TRUE(holder.locked());
+    config.busyTimeout = std::chrono::milliseconds(20);
+    Error error;
+    library = Library::open(config, queue, clock, &error);
+    EXPECT_FALSE(library);
+    EXPECT_EQ(error.code, ErrorCode::Busy) << error.message;
+    holder.release();
+    config.busyTimeout = AssetIndex::kBusyTimeout;
+    expectKeptAsItWas();
+}
+
+// A lock let go while the open waits: the open goes through with the index as it was.
+TEST_F(SoundIndex, LockedAndLetGoWithinTheWaitOpens) {
+    IndexLock holder(config.indexFile);
+    ASSERT_TRUE(holder.locked());
+    config.busyTimeout = std::chrono::minutes(10);
+    Error error;
+    std::unique_ptr<Library> opened;
+    std::thread opener([&] { opened = Library::open(config, queue, clock, &error); });
+    holder.release();
+    opener.join();
+    ASSERT_TRUE(opened) << error.message;
+    library = std::move(opened);
+    EXPECT_EQ(identifiers(), ids);
+    EXPECT_TRUE(setAside().empty());
+}
+
+// The index may be read but not written (for root too: the open runs as an unprivileged user in a
+// child process): reported as not writable and left alone.
+TEST_F(SoundIndex, ReadOnlyIsReportedNotWritable) {
+    const uid_t nobody = 65534;
+    if (::geteuid() == 0) {
+        for (fs::path p = config.indexFile; p != home.path().parent_path(); p = p.parent_path()) {
+            ASSERT_EQ(::chown(p.c_str(), nobody, nobody), 0) << p;
+        }
+        ASSERT_EQ(::chown(config.folder.c_str(), nobody, nobody), 0);
+    }
+    fs::permissions(config.indexFile, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::geteuid() == 0 && (::setgid(nobody) != 0 || ::setuid(nobody) != 0)) _exit(99);
+        core::ManualQueue q("child");
+        Error error;
+        auto lib = Library::open(config, q, clock, &error);
+        _exit(lib ? 98 : static_cast<int>(error.code));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(ErrorCode::NotWritable));
+    fs::permissions(config.indexFile, fs::perms::owner_read | fs::perms::owner_write);
+    expectKeptAsItWas();
+}
+
+// Places no index can be opened at: reported as such, nothing moved, and no repair promised.
+TEST_F(LibraryRepair, AnIndexPlaceThatCannotBeOpenedIsReportedAndLeftAlone) {
+    library.reset();
+    struct Case {
+        const char* name;
+        fs::path indexFile;
+    };
+    const Case cases[] = {
+        {"a folder", config.indexFile},
+        {"a name too long", config.indexFile.parent_path() / (std::string(300, 'i') + ".sqlite")},
+    };
+    fs::remove(config.indexFile);
+    fs::create_directory(config.indexFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibraryConfig other = config;
+        other.indexFile = c.indexFile;
+        Error error;
+        EXPECT_FALSE(Library::open(other, queue, clock, &error));
+        EXPECT_EQ(error.code, ErrorCode::Io) << error.message;
+        EXPECT_NE(error.message.find(c.indexFile.filename().string()), std::string::npos) << error.message;
+    }
+    EXPECT_TRUE(fs::is_directory(config.indexFile));
+    EXPECT_TRUE(setAside().empty());
 }
 
 TEST_F(LibraryRepair, CreationDatesBeyondWhatATimeHoldsAreBroughtToItsEdge) {

@@ -157,5 +157,35 @@ TEST(SaveCauseAlertTest, TheAlertNamesTheCause) {
     }
 }
 
+// A library the start could not open: the photo's alert gives the reason the start found, and
+// promises a repair only for an index that will be repaired.
+TEST(SaveCauseAlertTest, WithoutALibraryThePhotoAlertGivesTheReasonItWasNotOpened) {
+    struct Case {
+        photos::ErrorCode code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {photos::ErrorCode::Io, "Save_Error_Photo_Msg"},
+        {photos::ErrorCode::Busy, "Save_Error_Photo_Msg"},
+        {photos::ErrorCode::NotWritable, "Save_NotWritable_Msg"},
+        {photos::ErrorCode::Database, "Save_LibraryDamaged_Msg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(photos::errorCodeName(c.code));
+        HarnessOptions options;
+        options.configureServices = [code = c.code](CameraServices& services) {
+            services.photoLibrary = nullptr;
+            services.photoLibraryError = code;
+        };
+        VideoScreen photoScreen(options);
+        SettingFile::setSettingCameraPosi(CameraPosiPhoto);
+        photoScreen.showScreen();
+        photoScreen.drainAlerts();
+        photoScreen.vc_->subShutterShot();
+        photoScreen.run(10.0);
+        EXPECT_EQ(photoScreen.drainAlerts(), std::vector<std::string>{app::localized(c.message)});
+    }
+}
+
 }  // namespace
 }  // namespace camera::videotest
