@@ -27,6 +27,7 @@ struct TjDestroy {
 using TjHandle = std::unique_ptr<void, TjDestroy>;
 
 JpegResult failure(std::string what) { return {false, std::move(what)}; }
+JpegResult fileFailure(std::string what, int err) { return {false, std::move(what) + ": " + std::strerror(err), err}; }
 
 // Rows handed to the encoder per call; bands are fed in pieces of this many rows.
 constexpr int kRowsPerCall = 64;
@@ -207,7 +208,7 @@ JpegResult writeFile(const std::filesystem::path& path, Encode encode) {
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(temp.data());
-    if (fd < 0) return failure("cannot create a file in " + folder.string() + ": " + std::strerror(errno));
+    if (fd < 0) return fileFailure("cannot create a file in " + folder.string(), errno);
     ::fchmod(fd, 0644);
     std::vector<JOCTET> buffer(kFileBufferBytes);
     FileSink sink{{}, fd, 0, buffer.data(), buffer.size()};
@@ -215,10 +216,9 @@ JpegResult writeFile(const std::filesystem::path& path, Encode encode) {
     sink.manager.empty_output_buffer = sinkFull;
     sink.manager.term_destination = sinkEnd;
     JpegResult r = encode(sink);
-    if (!r && sink.error != 0) r = failure("cannot write " + path.string() + ": " + std::strerror(sink.error));
-    if (::close(fd) != 0 && r) r = failure("cannot write " + path.string() + ": " + std::strerror(errno));
-    if (r && ::rename(temp.c_str(), path.c_str()) != 0)
-        r = failure("cannot write " + path.string() + ": " + std::strerror(errno));
+    if (!r && sink.error != 0) r = fileFailure("cannot write " + path.string(), sink.error);
+    if (::close(fd) != 0 && r) r = fileFailure("cannot write " + path.string(), errno);
+    if (r && ::rename(temp.c_str(), path.c_str()) != 0) r = fileFailure("cannot write " + path.string(), errno);
     if (!r) ::unlink(temp.c_str());
     return r;
 }

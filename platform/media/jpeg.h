@@ -17,6 +17,7 @@ constexpr int kJpegQuality = 90;
 struct JpegResult {
     bool ok = false;
     std::string error;  // what failed, when !ok
+    int systemError = 0;  // the errno of a file operation that failed, 0 for other failures
     explicit operator bool() const { return ok; }
 };
 

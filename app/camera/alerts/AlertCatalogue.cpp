@@ -41,6 +41,7 @@ const AlertSpec& alertSpec(AlertId id) {
     static const AlertSpec videoRecovery = recoverySpec("VideoRecovery_Msg");
     static const AlertSpec photoRecovery = recoverySpec("PhotoRecovery_Msg");
     static const AlertSpec photoWriteError = plainOkSpec("Photo_Write_Error_Title", "Photo_Write_Error_Msg");
+    static const AlertSpec photoWriteDenied = plainOkSpec("Photo_Write_Error_Title", "Photo_Write_Denied_Msg");
     static const AlertSpec resoNon = plainOkSpec("Reso_Non_Title", "Reso_Non_Msg");
     static const AlertSpec cameraError = plainOkSpec("Camera_Error_Title", "Camera_Error_Msg");
     static const AlertSpec videoSaveError = {
@@ -62,6 +63,7 @@ const AlertSpec& alertSpec(AlertId id) {
         case AlertId::VideoRecovery: return videoRecovery;
         case AlertId::PhotoRecovery: return photoRecovery;
         case AlertId::PhotoWriteError: return photoWriteError;
+        case AlertId::PhotoWriteDenied: return photoWriteDenied;
         case AlertId::ResoNon: return resoNon;
         case AlertId::CameraError: return cameraError;
         case AlertId::VideoSaveError: return videoSaveError;

@@ -25,6 +25,7 @@ enum class AlertId {
     VideoRecovery,        // a movie was left unsaved: save or discard
     PhotoRecovery,        // a photo was left unsaved: save or discard
     PhotoWriteError,      // the photo's JPEG could not be written
+    PhotoWriteDenied,     // the photo's JPEG could not be written: its folder may not be written
     ResoNon,              // the camera offers no format for the chosen resolution
     CameraError,          // the camera keeps failing after its restarts
     VideoSaveError,       // a movie could not be saved (its code follows the message)

@@ -191,8 +191,10 @@ public:
     // Retry 1 to 5 of the library request for the temporary photo.
     void subPhotoSaveRetry(const std::string& path, int retry);
     void subPhotoSaveEnd(const std::string& path);
-    // The temporary JPEG could not be written.
-    void subPhotoWriteErrorMsg();
+    // The temporary JPEG could not be written; `systemError` is the errno of the failed file
+    // operation (0 when none): a refusal says the folder may not be written, anything else asks
+    // for free storage.
+    void subPhotoWriteErrorMsg(int systemError = 0);
     // The photo-library alert after the last failed library request of a photo: why it failed
     // when the cause is known (no room, a folder not writable, a damaged library), else access.
     void subPhotosNonMsg(photos::ErrorCode cause);

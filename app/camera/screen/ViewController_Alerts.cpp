@@ -1,6 +1,7 @@
 // The screen's alerts: every one comes from the catalogue and waits in the screen's queue until a
 // window can show it, so an alert raised before the window exists or during a presentation is
 // shown later, never dropped.
+#include <cerrno>
 #include <string>
 
 #include "app/camera/alerts/AlertCatalogue.h"
@@ -55,7 +56,10 @@ void ViewController::subSaveEndMsg() { subAlertShow(AlertId::SaveEnd); }
 
 void ViewController::subPhotoSaveErrorMsg() { subAlertShow(AlertId::PhotoSaveError); }
 
-void ViewController::subPhotoWriteErrorMsg() { subAlertShow(AlertId::PhotoWriteError); }
+void ViewController::subPhotoWriteErrorMsg(int systemError) {
+    const bool refused = systemError == EACCES || systemError == EPERM || systemError == EROFS;
+    subAlertShow(refused ? AlertId::PhotoWriteDenied : AlertId::PhotoWriteError);
+}
 
 void ViewController::subPhotosNonMsg(photos::ErrorCode cause) { subAlertShow(photoSaveFailureAlert(cause)); }
 

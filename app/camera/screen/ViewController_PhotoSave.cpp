@@ -109,7 +109,7 @@ void ViewController::subPhotoSave(const media::Image& frame) {
         shutter.i_PhotoRecCnt = std::max(0, shutter.i_PhotoRecCnt - 1);
         shutter.b_ShutterNextNGFlg = false;
         subNewImageSaveFailed();
-        subPhotoWriteErrorMsg();
+        subPhotoWriteErrorMsg(written.systemError);
         return;
     }
     photoSave.requestCount = 0;

@@ -1,5 +1,6 @@
 #include "platform/media/jpeg.h"
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -144,12 +145,22 @@ TEST_F(JpegFiles, QualityIsNinetyByDefault) {
 TEST_F(JpegFiles, UnwritablePlacesReportFailureAndLeaveNothing) {
     std::ofstream(dir_ / "plain-file") << "x";
     const media::Image img = quadrants(64, 48);
-    for (const fs::path& target : {dir_ / "missing" / "photo.jpg", dir_ / "plain-file" / "photo.jpg", fs::path("/proc/photo.jpg")}) {
-        SCOPED_TRACE(target.string());
-        const media::JpegResult r = media::JpegWriter().toFile(img, photoMetadata(std::nullopt), target);
+    struct Case {
+        fs::path target;
+        int systemError;  // what the failed file operation said: the reason a person can act on
+    };
+    // A sysfs folder refuses new files to root as well.
+    const Case cases[] = {{dir_ / "missing" / "photo.jpg", ENOENT},
+                          {dir_ / "plain-file" / "photo.jpg", ENOTDIR},
+                          {fs::path("/proc/photo.jpg"), ENOENT},
+                          {fs::path("/sys/photo.jpg"), EACCES}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string());
+        const media::JpegResult r = media::JpegWriter().toFile(img, photoMetadata(std::nullopt), c.target);
         EXPECT_FALSE(r.ok);
         EXPECT_FALSE(r.error.empty());
-        EXPECT_FALSE(fs::exists(target));
+        EXPECT_EQ(r.systemError, c.systemError) << r.error;
+        EXPECT_FALSE(fs::exists(c.target));
     }
     EXPECT_EQ(entries(dir_), 1u);
 }

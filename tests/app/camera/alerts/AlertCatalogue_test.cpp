@@ -51,6 +51,8 @@ const std::vector<CatalogueRow>& catalogue() {
         {AlertId::PhotoRecovery, "", "PhotoRecovery_Msg",
          {{"VideoRecovery_YES", true, Style::Default, Role::Save}, {"VideoRecovery_NO", true, Style::Default, Role::Discard}}},
         {AlertId::PhotoWriteError, "Photo_Write_Error_Title", "Photo_Write_Error_Msg", {{"OK", false, Style::Default, Role::Close}}},
+        {AlertId::PhotoWriteDenied, "Photo_Write_Error_Title", "Photo_Write_Denied_Msg",
+         {{"OK", false, Style::Default, Role::Close}}},
         {AlertId::ResoNon, "Reso_Non_Title", "Reso_Non_Msg", {{"OK", false, Style::Default, Role::Close}}},
         {AlertId::CameraError, "Camera_Error_Title", "Camera_Error_Msg", {{"OK", false, Style::Default, Role::Close}}},
         {AlertId::VideoSaveError, "Video_SaveError_Title", "Video_SaveError_Msg", {{"_OK", true, Style::Default, Role::Close}}},

@@ -349,6 +349,23 @@ TEST_F(ShutterTest, FirstAttemptCounterNeverGoesBelowZero) {
     EXPECT_FALSE(vc_->shutter.b_ShutterNextNGFlg);
 }
 
+// A folder that refuses the photo (a sysfs folder refuses root as well) is named as the cause, not
+// the free storage.
+TEST_F(ShutterTest, APhotoTheFolderRefusesSaysTheFolderCannotBeWritten) {
+    startCamera();
+    loop_.runFor(0.5);
+    const std::filesystem::path documents = sys::currentSandbox().documents;
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directory_symlink("/sys", documents);
+    vc_->actBtnRecPhoto();
+    loop_.runFor(0.5);
+    std::filesystem::remove(documents);
+    EXPECT_EQ(vc_->photoSave.requestCount, 0);
+    ASSERT_EQ(alertCount(), 1u);
+    EXPECT_EQ(window_.alerts().front()->message, app::localized("Photo_Write_Denied_Msg"));
+    EXPECT_EQ(vc_->shutter.i_PhotoRecCnt, 0);
+}
+
 TEST_F(ShutterTest, UnwritablePhotoIsReportedAsSuchAndAsksNothingOfTheLibrary) {
     startCamera();
     loop_.runFor(0.5);
@@ -361,6 +378,7 @@ TEST_F(ShutterTest, UnwritablePhotoIsReportedAsSuchAndAsksNothingOfTheLibrary) {
     EXPECT_EQ(photosInLibrary(), 0u);
     ASSERT_EQ(alertCount(), 1u);
     EXPECT_EQ(window_.alerts().front()->title, app::localized("Photo_Write_Error_Title"));
+    EXPECT_EQ(window_.alerts().front()->message, app::localized("Photo_Write_Error_Msg"));
     EXPECT_FALSE(vc_->shutter.b_ShutterNextNGFlg);
     EXPECT_EQ(vc_->shutter.i_PhotoRecCnt, 0);
     // Once the folder is back the next press saves.
