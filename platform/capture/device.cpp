@@ -18,14 +18,23 @@ constexpr double kRampTick = 1.0 / 120.0;
 }  // namespace
 
 Device::Device(core::RunLoop& loop, DeviceDescription description)
-    : loop_(loop), desc_(std::move(description)), adjustingFocus_(loop, false), torchAvailable_(loop, hasTorch()) {
+    : loop_(loop), adjustingFocus_(loop, false), torchAvailable_(loop, !description.capabilities.torchModes.empty()) {
+    describe(std::move(description));
+}
+
+void Device::describe(DeviceDescription description) {
+    desc_ = std::move(description);
     sortFormats(desc_.formats);
     // Start on the widest 4:2:0 format no wider than full HD, as a camera opened without a choice.
     std::optional<std::size_t> pick;
     for (std::size_t i = 0; i < desc_.formats.size(); ++i)
         if (desc_.formats[i].isBiPlanar420() && desc_.formats[i].width <= 1920) pick = i;
-    activeFormatIndex_ = pick.value_or(0);
+    {
+        std::lock_guard lock(formatMutex_);
+        activeFormatIndex_ = pick.value_or(0);
+    }
     resetFrameDurations();
+    torchAvailable_.set(hasTorch());
 
     const auto& caps = desc_.capabilities;
     if (contains(caps.focusModes, FocusMode::ContinuousAutoFocus)) focusMode_ = FocusMode::ContinuousAutoFocus;

@@ -176,6 +176,9 @@ public:
 
 protected:
     core::RunLoop& loop() const { return loop_; }
+    // A backend that learns what its device offers only as it opens it describes the device then,
+    // before anyone configures it.
+    void describe(DeviceDescription description);
     // Backends apply changes to the hardware or the picture here.
     virtual bool configurationLockAvailable() const { return true; }
     virtual void didChangeFormat() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 namespace capture {
 
@@ -18,9 +19,14 @@ std::unique_ptr<V4l2CameraSystem> V4l2CameraSystem::open(core::RunLoop& loop, co
         error = {ErrorCode::DeviceNotFound, "not a video device node: " + path};
         return nullptr;
     }
-    auto device = V4l2Device::open(loop, path, error);
-    if (!device) return nullptr;
-    return std::unique_ptr<V4l2CameraSystem>(new V4l2CameraSystem(loop, std::move(device), std::move(microphone)));
+    // Only looked for, not opened: the camera is opened once the user has allowed it.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        error = {ErrorCode::DeviceNotFound, path + ": no such camera"};
+        return nullptr;
+    }
+    return std::unique_ptr<V4l2CameraSystem>(
+        new V4l2CameraSystem(loop, V4l2Device::atPath(loop, path), std::move(microphone)));
 }
 
 std::unique_ptr<V4l2CameraSystem> V4l2CameraSystem::withoutDevice(core::RunLoop& loop,

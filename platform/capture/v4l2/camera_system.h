@@ -11,7 +11,8 @@ namespace capture {
 // One V4L2 camera node as the whole camera system, with whatever microphone the app supplies.
 class V4l2CameraSystem final : public CameraSystem {
 public:
-    // `path` must name a /dev/videoN node; null with `error` set when it cannot be opened.
+    // `path` must name a /dev/videoN node that exists; null with `error` set otherwise. The node is
+    // opened only when a session takes its camera.
     static std::unique_ptr<V4l2CameraSystem> open(core::RunLoop& loop, const std::string& path,
                                                   std::shared_ptr<AudioSource> microphone, Error& error);
     static bool isVideoNodePath(const std::string& path);

@@ -36,6 +36,17 @@ Error errnoError(const std::string& what) {
 
 V4l2Interval intervalOf(const v4l2_fract& f) { return {f.numerator, f.denominator}; }
 
+// A webcam before its formats and controls are known.
+DeviceDescription webcamDescription(const std::string& id, const std::string& name) {
+    DeviceDescription desc;
+    desc.uniqueID = id;
+    desc.localizedName = name;
+    desc.deviceType = DeviceType::External;
+    // The app looks for a back camera first; a lone webcam serves as one.
+    desc.position = Position::Back;
+    return desc;
+}
+
 void enumerateIntervals(int fd, std::uint32_t pixelFormat, V4l2FrameSize& size) {
     v4l2_frmivalenum iv{};
     iv.pixel_format = pixelFormat;
@@ -105,44 +116,49 @@ Error queryV4l2Device(int fd, V4l2Capabilities& out) {
     return {};
 }
 
-std::shared_ptr<V4l2Device> V4l2Device::open(core::RunLoop& loop, const std::string& path, Error& error) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errnoError(path);
-        return nullptr;
-    }
-    V4l2Capabilities caps;
-    if (Error e = queryV4l2Device(fd, caps)) {
-        ::close(fd);
-        error = std::move(e);
-        return nullptr;
-    }
-    auto choices = mapV4l2Formats(caps);
-    if (choices.empty()) {
-        ::close(fd);
-        error = {ErrorCode::UnsupportedFormat, path + ": no YUYV, NV12 or MJPEG format"};
-        return nullptr;
-    }
-    V4l2ControlMap controls(caps.controls);
-    DeviceDescription desc;
-    desc.uniqueID = caps.busInfo.empty() ? path : caps.busInfo;
-    desc.localizedName = caps.card;
-    desc.deviceType = DeviceType::External;
-    // The app looks for a back camera first; a lone webcam serves as one.
-    desc.position = Position::Back;
-    desc.capabilities = controls.capabilities();
-    for (auto& c : choices) c.format.videoMaxZoomFactor = controls.maxZoomFactor();
-    for (const auto& c : choices) desc.formats.push_back(c.format);
-    return std::shared_ptr<V4l2Device>(new V4l2Device(loop, std::move(desc), fd, std::move(choices), std::move(controls)));
+std::shared_ptr<V4l2Device> V4l2Device::atPath(core::RunLoop& loop, const std::string& path) {
+    return std::shared_ptr<V4l2Device>(new V4l2Device(loop, path));
 }
 
-V4l2Device::V4l2Device(core::RunLoop& loop, DeviceDescription desc, int fd, std::vector<V4l2FormatChoice> choices,
-                       V4l2ControlMap controls)
-    : Device(loop, std::move(desc)), fd_(fd), choices_(std::move(choices)), controls_(std::move(controls)) {}
+V4l2Device::V4l2Device(core::RunLoop& loop, std::string path)
+    : Device(loop, webcamDescription(path, path)), path_(std::move(path)) {}
 
-V4l2Device::~V4l2Device() {
+V4l2Device::~V4l2Device() { close(); }
+
+Error V4l2Device::open() {
+    if (fd_ >= 0) return {};
+    const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errnoError(path_);
+    if (!described_) {
+        V4l2Capabilities caps;
+        if (Error e = queryV4l2Device(fd, caps)) {
+            ::close(fd);
+            return e;
+        }
+        auto choices = mapV4l2Formats(caps);
+        if (choices.empty()) {
+            ::close(fd);
+            return {ErrorCode::UnsupportedFormat, path_ + ": no YUYV, NV12 or MJPEG format"};
+        }
+        V4l2ControlMap controls(caps.controls);
+        DeviceDescription desc = webcamDescription(caps.busInfo.empty() ? path_ : caps.busInfo, caps.card);
+        desc.capabilities = controls.capabilities();
+        for (auto& c : choices) c.format.videoMaxZoomFactor = controls.maxZoomFactor();
+        for (const auto& c : choices) desc.formats.push_back(c.format);
+        choices_ = std::move(choices);
+        controls_ = std::move(controls);
+        describe(std::move(desc));
+        described_ = true;
+    }
+    fd_ = fd;
+    return {};
+}
+
+void V4l2Device::close() {
     stopStreaming();
+    if (fd_ < 0) return;
     ::close(fd_);
+    fd_ = -1;
 }
 
 void V4l2Device::apply(const std::vector<V4l2ControlMap::Setting>& settings) {

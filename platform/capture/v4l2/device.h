@@ -17,13 +17,18 @@ namespace capture {
 Error queryV4l2Device(int fd, V4l2Capabilities& out);
 
 // A V4L2 camera: formats and controls from the driver, frames from mmap buffers on a thread of
-// its own, converted to BGRA there and handed to the session.
+// its own, converted to BGRA there and handed to the session. The node is not touched until a
+// session takes the camera (open()), so a camera the user has not allowed is never opened; until
+// then the device offers no formats.
 class V4l2Device final : public Device {
 public:
-    // Opens the node; null with `error` set when it cannot be used.
-    static std::shared_ptr<V4l2Device> open(core::RunLoop& loop, const std::string& path, Error& error);
+    static std::shared_ptr<V4l2Device> atPath(core::RunLoop& loop, const std::string& path);
     ~V4l2Device() override;
 
+    // Opens the node; the first time it also reads the formats and controls the driver offers.
+    // An error when the node is missing, busy, refused or not a camera we can use.
+    Error open() override;
+    void close() override;
     Error startStreaming(StreamHandler handler) override;
     void stopStreaming() override;
 
@@ -35,17 +40,19 @@ protected:
     void didChangeTorch() override;
 
 private:
-    V4l2Device(core::RunLoop& loop, DeviceDescription desc, int fd, std::vector<V4l2FormatChoice> choices,
-               V4l2ControlMap controls);
+    V4l2Device(core::RunLoop& loop, std::string path);
     void apply(const std::vector<V4l2ControlMap::Setting>& settings);
     // The driver's current value of a control; none when it has no such control.
     std::optional<std::int32_t> read(std::uint32_t id) const;
     void run(StreamHandler handler, std::uint32_t pixelFormat, int width, int height, int bytesPerLine);
     void releaseBuffers();
 
-    int fd_;
+    std::string path_;
+    int fd_ = -1;
+    // What the driver offers, read at the first open.
+    bool described_ = false;
     std::vector<V4l2FormatChoice> choices_;
-    V4l2ControlMap controls_;
+    V4l2ControlMap controls_{{}};
     // The exposure time the automatic exposure had chosen when the exposure was locked.
     std::optional<std::int32_t> heldExposure_;
     // The end of a running single-shot focus.

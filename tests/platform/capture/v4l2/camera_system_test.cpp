@@ -1,4 +1,6 @@
 #include <linux/videodev2.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <turbojpeg.h>
 
 #include <fstream>
@@ -10,6 +12,7 @@
 #include "platform/capture/v4l2/frame_converter.h"
 #include "platform/capture/v4l2/camera_system.h"
 #include "tests/platform/capture/capture_test_support.h"
+#include "tests/support/temp_dir.h"
 
 namespace capture {
 namespace {
@@ -250,6 +253,38 @@ TEST(V4l2Camera, MissingOrWrongNodeIsAnErrorNotACrash) {
     auto synthetic = makeCameraSystem(loop, "synthetic", "no-such-catalogue", nullptr, error);
     EXPECT_FALSE(synthetic);
     EXPECT_EQ(error.code, ErrorCode::DeviceNotFound);
+}
+
+// The node is not touched when the camera system is made: only a session that takes the camera
+// (after the user allowed it) opens it, and an unusable node is then an error, not a crash.
+TEST(V4l2Camera, TheNodeIsOpenedOnlyWhenTheCameraIsTaken) {
+    auto clock = std::make_shared<core::ManualClock>();
+    core::RunLoop loop(clock);
+    const TempDir dir("tarvo-v4l2-node");
+    const std::filesystem::path node = dir.path() / "video0";
+    std::ofstream(node) << "not a camera";
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+    auto opens = [watch] {
+        int n = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + got; p += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(p)->len)
+                ++n;
+        }
+        return n;
+    };
+
+    const auto device = V4l2Device::atPath(loop, node.string());
+    EXPECT_EQ(device->position(), Position::Back);
+    EXPECT_TRUE(device->formats().empty()) << "nothing is read before the camera is opened";
+    EXPECT_EQ(opens(), 0);
+    const Error error = device->open();
+    EXPECT_TRUE(error);
+    EXPECT_EQ(opens(), 1);
+    EXPECT_TRUE(device->formats().empty());
+    ::close(watch);
 }
 
 // Frames from the driver become BGRA; checked against libjpeg-turbo's own decode.

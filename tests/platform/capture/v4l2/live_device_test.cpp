@@ -33,8 +33,8 @@ std::shared_ptr<V4l2Device> firstLiveCamera(core::RunLoop& loop) {
     for (int n = 0; n < 64; ++n) {
         const std::string path = "/dev/video" + std::to_string(n);
         if (!std::filesystem::exists(path)) continue;
-        Error error;
-        if (auto device = V4l2Device::open(loop, path, error)) return device;
+        auto device = V4l2Device::atPath(loop, path);
+        if (!device->open()) return device;
     }
     return nullptr;
 }
@@ -94,8 +94,8 @@ TEST(V4l2LiveDevice, ALiveCameraStreamsFramesInOneOfItsFormats) {
         // The node becomes a capture device once ffmpeg writes to it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
         while (!device && std::chrono::steady_clock::now() < deadline) {
-            Error error;
-            device = V4l2Device::open(loop, Loopback::path(), error);
+            auto candidate = V4l2Device::atPath(loop, Loopback::path());
+            if (!candidate->open()) device = candidate;
         }
         ASSERT_TRUE(device) << "the loopback camera never offered frames";
     }
