@@ -17,7 +17,11 @@ target_link_libraries(tarvo_artwork PRIVATE PkgConfig::MEDIA)
 set(TARVO_ARTWORK_STAMP ${CMAKE_BINARY_DIR}/resources/.artwork-stamp)
 add_custom_command(
   OUTPUT ${TARVO_ARTWORK_STAMP}
-  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:tarvo_artwork> ${CMAKE_BINARY_DIR}/resources
+  # Pango, fontconfig and GLib are not built for ThreadSanitizer: their font-loading thread looks
+  # raced unless the generator gets the suppressions, whatever the caller's environment holds.
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+          TSAN_OPTIONS=halt_on_error=1:suppressions=${CMAKE_SOURCE_DIR}/scripts/tsan.supp
+          $<TARGET_FILE:tarvo_artwork> ${CMAKE_BINARY_DIR}/resources
   COMMAND ${CMAKE_COMMAND} -E touch ${TARVO_ARTWORK_STAMP}
   DEPENDS tarvo_artwork
   COMMENT "Drawing pictures and sounds")
