@@ -9,7 +9,9 @@
 #include "app/shared/common.h"
 #include "platform/photos/library.h"
 #include "platform/system/application.h"
+#include "platform/ui/alert.h"
 #include "platform/ui/animator.h"
+#include "platform/ui/window.h"
 
 namespace screens {
 
@@ -326,12 +328,16 @@ void CameraRollController::viewWillTransitionToSize(ui::Size size) {
 
 void CameraRollController::followDeviceOrientation() {
     const long held = services_.deviceOrientation();
-    if (held < 1 || held > 4 || held == interfaceOrientation_ || !view()->superview()) return;
+    if (held < 1 || held > 4 || held == interfaceOrientation_) return;
+    // An open menu keeps the screen as it stands until it closes, and so does a screen coming or going.
+    ui::Window* w = window();
+    if (!w || w->alerts().hasAlert() || isBeingPresentedOrDismissed()) return;
     interfaceOrientation_ = static_cast<int>(held);
-    const ui::Size screen = view()->superview()->bounds().size;
-    const InterfaceTurn turn = interfaceTurn(interfaceOrientation_, screen);
+    const InterfaceTurn turn = interfaceTurn(interfaceOrientation_, w->screenSize());
     view()->setRotation(turn.rotation);
     viewWillTransitionToSize(turn.size);
+    // The player in front turns with it.
+    if (auto shown = presentedViewController()) shown->view()->setTurnedFrame(w->screenBounds(), turn.rotation);
 }
 
 }  // namespace screens

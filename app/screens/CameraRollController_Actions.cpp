@@ -75,7 +75,7 @@ void CameraRollController::subAirDropPhotoSub3(const std::filesystem::path& file
     });
     // On a pad the menu points at the Action item; on a phone it stands in the middle.
     if (services_.isPad && actionButton && actionButton->window()) {
-        sheet.anchor = actionButton->convertRectTo(actionButton->bounds(), nullptr);
+        sheet.anchor = actionButton->convertRectTo(actionButton->bounds(), view().get());
     }
     showAlert(std::move(sheet));
 }
@@ -168,7 +168,6 @@ void CameraRollController::subMoviePlaySub3(const std::filesystem::path& movie) 
     if (!services_.makePlayer) return;
     auto player = services_.makePlayer(movie);
     if (!player) return;
-    if (ui_BaseView) player->view()->setFrame(ui_BaseView->bounds());
     const std::weak_ptr<CameraRollController> weak = selfPointer();
     playerEndObserver_ = player->observeEnd([weak] {
         if (auto self = weak.lock()) self->playerItemDidReachEnd();

@@ -19,6 +19,16 @@ std::shared_ptr<ui::Label> timeLabel(ui::Rect frame, const std::string& id, ui::
     return label;
 }
 
+// The player's screen: its parts are placed again whenever its size changes (a turned screen).
+class PlayerView : public ui::View {
+public:
+    using ui::View::View;
+    std::function<void()> onLayout;
+    void layoutSubviews() override {
+        if (onLayout) onLayout();
+    }
+};
+
 }  // namespace
 
 videoPlayerController::videoPlayerController(std::unique_ptr<media::MoviePlayer> player)
@@ -31,12 +41,19 @@ videoPlayerController::~videoPlayerController() {
     }
 }
 
+void videoPlayerController::loadView() {
+    auto root = std::make_shared<PlayerView>(ui::Rect{{0, 0}, defaultViewSize()});
+    root->onLayout = [weak = weak_from_this()] {
+        if (auto self = weak.lock()) std::static_pointer_cast<videoPlayerController>(self)->layOut();
+    };
+    setView(std::move(root));
+}
+
 void videoPlayerController::viewDidLoad() {
     const auto& root = view();
     root->setIdentifier("videoPlayerController");
     root->setBackgroundColor(ui::Color::black());
-    const ui::Rect b = root->bounds();
-    picture_ = std::make_shared<ui::ImageView>(b);
+    picture_ = std::make_shared<ui::ImageView>();
     picture_->setIdentifier("playerPicture");
     picture_->setContentMode(ui::ContentMode::AspectFit);
     root->addSubview(picture_);
@@ -50,10 +67,9 @@ void videoPlayerController::viewDidLoad() {
     done_->addAction(ui::ControlEvent::TouchUpInside, [this](ui::Control&) { actBtnDone(); });
     root->addSubview(done_);
 
-    const double barTop = b.height() - kBarHeight;
-    auto bar = std::make_shared<ui::View>(ui::Rect{0, barTop, b.width(), kBarHeight});
-    bar->setBackgroundColor(ui::Color::white(0.1, 0.7));
-    root->addSubview(bar);
+    bar_ = std::make_shared<ui::View>();
+    bar_->setBackgroundColor(ui::Color::white(0.1, 0.7));
+    root->addSubview(bar_);
     playPause_ = std::make_shared<ui::Button>(ui::Rect{8, 10, 44, 44});
     playPause_->setIdentifier("playerPlayPause");
     playPause_->setTitleColor(ui::Color::whiteColor());
@@ -61,19 +77,18 @@ void videoPlayerController::viewDidLoad() {
         if (player_->isPlaying()) pause();
         else play();
     });
-    bar->addSubview(playPause_);
+    bar_->addSubview(playPause_);
     elapsed_ = timeLabel({56, 10, kTimeWidth, 44}, "playerElapsed", ui::TextAlignment::Center);
-    bar->addSubview(elapsed_);
-    remaining_ = timeLabel({b.width() - kTimeWidth - 8, 10, kTimeWidth, 44}, "playerRemaining",
-                           ui::TextAlignment::Center);
-    bar->addSubview(remaining_);
-    const double sliderX = 56 + kTimeWidth + 4;
-    position_ = std::make_shared<ui::Slider>(ui::Rect{sliderX, 10, b.width() - sliderX - kTimeWidth - 12, 44});
+    bar_->addSubview(elapsed_);
+    remaining_ = timeLabel({}, "playerRemaining", ui::TextAlignment::Center);
+    bar_->addSubview(remaining_);
+    position_ = std::make_shared<ui::Slider>();
     position_->setIdentifier("playerPosition");
     position_->setMinimumValue(0);
     position_->setMaximumValue(std::max(0.001, player_->duration()));
     position_->addAction(ui::ControlEvent::ValueChanged, [this](ui::Control&) { seekTo(position_->value()); });
-    bar->addSubview(position_);
+    bar_->addSubview(position_);
+    layOut();
 
     player_->onFrame = [this](const media::Image& image, double time) { showFrame(image, time); };
     player_->onEnd = [handler = endHandler_, this] {
@@ -81,6 +96,16 @@ void videoPlayerController::viewDidLoad() {
         if (*handler) (*handler)();
     };
     updateControls(0);
+}
+
+void videoPlayerController::layOut() {
+    if (!position_) return;
+    const ui::Rect b = view()->bounds();
+    picture_->setFrame(b);
+    bar_->setFrame({0, b.height() - kBarHeight, b.width(), kBarHeight});
+    remaining_->setFrame({b.width() - kTimeWidth - 8, 10, kTimeWidth, 44});
+    const double sliderX = 56 + kTimeWidth + 4;
+    position_->setFrame({sliderX, 10, b.width() - sliderX - kTimeWidth - 12, 44});
 }
 
 void videoPlayerController::play() {

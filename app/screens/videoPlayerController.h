@@ -20,6 +20,7 @@ public:
     explicit videoPlayerController(std::unique_ptr<media::MoviePlayer> player);
     ~videoPlayerController() override;
 
+    void loadView() override;
     void viewDidLoad() override;
     bool prefersStatusBarHidden() const override { return true; }
 
@@ -36,12 +37,15 @@ private:
     void showFrame(const media::Image& image, double time);
     void updateControls(double time);
     void actBtnDone();
+    // Places the picture and the bar for the screen's size.
+    void layOut();
 
     std::unique_ptr<media::MoviePlayer> player_;
     std::shared_ptr<std::function<void()>> endHandler_;
     std::shared_ptr<ui::ImageView> picture_;
     std::shared_ptr<ui::Button> playPause_;
     std::shared_ptr<ui::Button> done_;
+    std::shared_ptr<ui::View> bar_;
     std::shared_ptr<ui::Slider> position_;
     std::shared_ptr<ui::Label> elapsed_;
     std::shared_ptr<ui::Label> remaining_;

@@ -28,7 +28,9 @@ Rect anchoredFrame(Rect screen, Rect anchor, Size size) {
 // The box of the alert in front over a dimmed screen; it takes every touch.
 class AlertView : public View {
 public:
-    AlertView(Rect screen, const Alert& alert, AlertPresenter* presenter) : View(screen), presenter_(presenter) {
+    AlertView(Rect window, const Alert& alert, AlertPresenter* presenter) : View(window), presenter_(presenter) {
+        setTurnedFrame(window, alert.rotation);
+        const Rect screen = bounds();
         setBackgroundColor(Color::white(0, 0.4));
         setIdentifier("alert");
         constexpr double kWidth = 270, kPad = 16, kButtonH = 44;

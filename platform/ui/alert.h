@@ -33,9 +33,13 @@ public:
     std::string title;
     std::string message;
     std::vector<AlertAction> actions;
-    // A menu that points at a control: the rect of that control in window points. The box then
-    // opens just below it (above it when there is no room below) instead of in the middle.
+    // A menu that points at a control: the rect of that control in the points of the screen the
+    // alert stands on (the window's, or the turned screen's when turned). The box then opens just
+    // below it (above it when there is no room below) instead of in the middle.
     std::optional<Rect> anchor;
+    // Drawn turned by this about the window's centre, laid out in the turned size: an alert from
+    // a screen drawn turned stands turned with it.
+    double rotation = 0;
 };
 
 class AlertView;

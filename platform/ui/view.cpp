@@ -66,6 +66,13 @@ void View::setRotation(double radians) {
     rotation_ = radians;
 }
 
+void View::setTurnedFrame(Rect area, double rotation) {
+    const bool across = std::fabs(std::sin(rotation)) > 0.5;
+    setRotation(rotation);
+    setBounds({boundsOrigin_, across ? Size{area.height(), area.width()} : area.size});
+    setCenter(area.center());
+}
+
 void View::setAlpha(double a) {
     a = std::clamp(a, 0.0, 1.0);
     if (a == alpha_) return;

@@ -56,6 +56,9 @@ public:
     // previous rotation; 0 is the identity.
     double rotation() const { return rotation_; }
     void setRotation(double radians);
+    // Covers `area` drawn turned by `rotation` about its centre: a quarter turn (either way) swaps
+    // the width and height of the bounds. A turned screen and what it presents are placed so.
+    void setTurnedFrame(Rect area, double rotation);
 
     // ---- appearance
     double alpha() const { return alpha_; }

@@ -1,5 +1,7 @@
 #include "platform/ui/view_controller.h"
 
+#include <cmath>
+
 #include "platform/ui/alert.h"
 #include "platform/ui/animator.h"
 #include "platform/ui/navigation_controller.h"
@@ -16,6 +18,13 @@ core::DelayedTask later(double seconds, core::Task task) {
     if (core::RunLoop* loop = core::RunLoop::main()) return loop->postAfter(seconds, std::move(task));
     task();
     return {};
+}
+
+// Where a view's centre is when the view stands just below itself, "below" as it is drawn (turned
+// with it): a covering screen slides in from there and out to there.
+Point belowItself(const View& v) {
+    const double h = v.bounds().height();
+    return {v.center().x - h * std::sin(v.rotation()), v.center().y + h * std::cos(v.rotation())};
 }
 
 }  // namespace
@@ -63,6 +72,8 @@ NavigationController* ViewController::navigationController() const {
 bool ViewController::presentAlert(Alert&& alert) {
     Window* w = window();
     if (!w) return false;
+    // A screen drawn turned has its alerts turned with it.
+    if (view_ && view_->window()) alert.rotation = view_->rotation();
     w->alerts().show(std::move(alert));
     return true;
 }
@@ -96,17 +107,18 @@ bool ViewController::present(const std::shared_ptr<ViewController>& vc, bool ani
     beginAppearance(false, animated);
     vc->beginAppearance(true, animated);
     if (w) {
-        v->setFrame(w->screenBounds());
+        // What a screen drawn turned presents stands turned with it.
+        v->setTurnedFrame(w->screenBounds(), view_ ? view_->rotation() : 0);
         w->insertControllerView(v, nullptr);
     }
     if (animated) {
-        const Rect home = v->frame();
+        const Point home = v->center();
         if (vc->modalTransition == ModalTransition::CrossDissolve) {
             v->setAlpha(0);
             animate(kTransitionSeconds, [&] { v->setAlpha(1); });
         } else {
-            v->setFrame(home.offsetBy(0, home.height()));
-            animate(kTransitionSeconds, [&] { v->setFrame(home); });
+            v->setCenter(belowItself(*v));
+            animate(kTransitionSeconds, [&] { v->setCenter(home); });
         }
     }
     // The task is held by this controller: a weak reference keeps it from holding its holder.
@@ -141,7 +153,7 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
     vc->beginAppearance(false, animated);
     beginAppearance(true, animated);
     if (w && view_) {
-        view_->setFrame(w->screenBounds());
+        view_->setTurnedFrame(w->screenBounds(), view_->rotation());
         w->insertControllerView(view_, vc->view().get());
     }
     if (animated) {
@@ -149,8 +161,8 @@ void ViewController::dismiss(bool animated, std::function<void()> completion) {
         if (vc->modalTransition == ModalTransition::CrossDissolve) {
             animate(kTransitionSeconds, [&] { v->setAlpha(0); });
         } else {
-            const Rect f = v->frame();
-            animate(kTransitionSeconds, [&] { v->setFrame(f.offsetBy(0, f.height())); });
+            const Point away = belowItself(*v);
+            animate(kTransitionSeconds, [&] { v->setCenter(away); });
         }
     }
     std::weak_ptr<ViewController> weak = weak_from_this();

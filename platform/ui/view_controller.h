@@ -63,6 +63,7 @@ public:
     NavigationController* navigationController() const;
     // Shows an alert through the window (queued behind one already shown). False when this
     // controller's view is not in a window: the alert was not taken, and the caller keeps it.
+    // The alert is drawn turned as this controller's view is.
     [[nodiscard]] bool presentAlert(Alert&& alert);
 
     Window* window() const;

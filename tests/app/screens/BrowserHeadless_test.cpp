@@ -117,6 +117,86 @@ TEST_F(BrowserHeadlessTest, TheShareMenuPointsAtTheActionItemOnAPadAndStandsInTh
     }
 }
 
+TEST_F(BrowserHeadlessTest, TheShareMenuOfATurnedBrowserIsTurnedWithIt) {
+    // The device turned a quarter with its top to the left: the browser is drawn turned clockwise,
+    // so its "down" runs to the left of the portrait screen.
+    for (const char* device : {"pad", "notched-phone"}) {
+        const bool pad = std::string(device) == "pad";
+        ASSERT_EQ(run("orientation 3\nwait 1\ntap-view actBtnAction\nwait 1\n" + shot(std::string("turned-share-") + device + ".png"),
+                      device),
+                  0)
+            << device;
+        const auto t = tree();
+        const auto* browser = find(t["root"], "CameraRollController");
+        const auto* alert = find(t["root"], "alert");
+        ASSERT_NE(browser, nullptr) << device;
+        ASSERT_NE(alert, nullptr) << device;
+        EXPECT_NEAR(alert->value("rotation", 0.0), browser->value("rotation", 1.0), 1e-9) << device;
+        const auto screen = t["screen"].get<std::vector<double>>();
+        EXPECT_EQ(frameOf(t["root"], "alert"), (std::vector<double>{0, 0, screen[0], screen[1]})) << device;
+        const auto box = frameOf(t["root"], "alertBox");
+        EXPECT_DOUBLE_EQ(box[3], 270) << device << ": the menu's width runs down the portrait screen";
+        if (pad) {
+            const auto action = frameOf(t["root"], "actBtnAction");
+            EXPECT_NEAR(box[0] + box[2], action[0], 10) << device << ": just past the Action item, turned";
+            EXPECT_LE(box[1], action[1] + action[3] / 2) << device;
+            EXPECT_GE(box[1] + box[3], action[1] + action[3] / 2) << device;
+        } else {
+            EXPECT_DOUBLE_EQ(box[0] + box[2] / 2, screen[0] / 2) << device;
+            EXPECT_DOUBLE_EQ(box[1] + box[3] / 2, screen[1] / 2) << device;
+        }
+    }
+}
+
+TEST_F(BrowserHeadlessTest, TheMoviePlayerOfATurnedBrowserIsTurnedWithItAndFollowsTheDevice) {
+    // Each run in an empty library, in movie mode: the two taps of the shutter start and end a
+    // two-second movie, the only page.
+    const auto movieHome = [this] {
+        fs::remove_all(home_);
+        fs::create_directories(home_ / "Library/Preferences");
+        std::ofstream(home_ / "Library/Preferences/TarvoCameraHD.json") << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 0})";
+    };
+    const std::string playTurned = "orientation 3\nwait 1\ntap-view actBtnPlay\nwait 1\n";
+    const struct {
+        const char* name;
+        std::string then;
+        double rotation;
+    } cases[] = {
+        {"turned", playTurned + "tap-view playerPlayPause\nwait 0.5\n", 1.571},
+        {"turned-back", playTurned + "tap-view playerPlayPause\norientation 1\nwait 1\n", 0},
+    };
+    for (const auto& c : cases) {
+        movieHome();
+        ASSERT_EQ(run(c.then + shot(std::string("player-") + c.name + ".png"), "notched-phone", "en", 2), 0) << c.name;
+        const auto t = tree();
+        const auto* player = find(t["root"], "videoPlayerController");
+        ASSERT_NE(player, nullptr) << c.name << ": the paused player is in front";
+        EXPECT_NEAR(player->value("rotation", 0.0), c.rotation, 1e-3) << c.name;
+        EXPECT_EQ(frameOf(t["root"], "videoPlayerController"), (std::vector<double>{0, 0, 375, 812})) << c.name;
+        EXPECT_EQ(frameOf(t["root"], "playerPicture"), (std::vector<double>{0, 0, 375, 812})) << c.name;
+        // The position bar runs along the bottom of the screen as the player stands: the left
+        // edge of the portrait screen when turned.
+        const auto bar = frameOf(t["root"], "playerPosition");
+        if (c.rotation != 0) {
+            EXPECT_LE(bar[0] + bar[2], 64) << c.name;
+            EXPECT_GT(bar[3], 375) << c.name;
+        } else {
+            EXPECT_GE(bar[1], 812 - 64) << c.name;
+            EXPECT_GT(bar[2], 100) << c.name;
+        }
+    }
+    // Done from the turned player leaves the browser turned as it was.
+    movieHome();
+    ASSERT_EQ(run(playTurned + "tap-view playerDone\nwait 1\n" + shot("player-done.png"), "notched-phone", "en", 2), 0);
+    const auto t = tree();
+    EXPECT_EQ(find(t["root"], "videoPlayerController"), nullptr);
+    const auto* browser = find(t["root"], "CameraRollController");
+    ASSERT_NE(browser, nullptr);
+    EXPECT_NEAR(browser->value("rotation", 0.0), 1.571, 1e-3);
+    EXPECT_EQ(frameOf(t["root"], "CameraRollController"), (std::vector<double>{0, 0, 375, 812}));
+    EXPECT_EQ(frameOf(t["root"], "ui_TopBar"), (std::vector<double>{375 - 34, 0, 34, 812}));
+}
+
 // The frames of the views named `id` on the screen, in the order of the tree.
 std::vector<std::vector<double>> framesOf(const nlohmann::json& v, const std::string& id) {
     std::vector<std::vector<double>> found;
