@@ -148,6 +148,30 @@ TEST_F(BrowserHeadlessTest, TheShareMenuOfATurnedBrowserIsTurnedWithIt) {
     }
 }
 
+TEST_F(BrowserHeadlessTest, AnOpenMenuHoldsTheTurnOfTheBrowserUntilItCloses) {
+    // Turned, the menu opened, then the device upright again: the menu and the browser stay
+    // turned together; Cancel lets the browser follow the device.
+    const std::string opened = "orientation 3\nwait 1\ntap-view actBtnAction\nwait 1\norientation 1\nwait 1\n";
+    const struct {
+        const char* name;
+        std::string then;
+        bool menuOpen;
+        double rotation;
+    } cases[] = {{"open", opened, true, 1.571}, {"closed", opened + "alert 3\nwait 1\n", false, 0}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(run(c.then + shot(std::string("held-") + c.name + ".png")), 0) << c.name;
+        const auto t = tree();
+        const auto* browser = find(t["root"], "CameraRollController");
+        ASSERT_NE(browser, nullptr) << c.name;
+        EXPECT_NEAR(browser->value("rotation", 0.0), c.rotation, 1e-3) << c.name;
+        const auto* alert = find(t["root"], "alert");
+        ASSERT_EQ(alert != nullptr, c.menuOpen) << c.name;
+        if (alert) {
+            EXPECT_NEAR(alert->value("rotation", 0.0), c.rotation, 1e-3) << c.name;
+        }
+    }
+}
+
 TEST_F(BrowserHeadlessTest, TheMoviePlayerOfATurnedBrowserIsTurnedWithItAndFollowsTheDevice) {
     // Each run in an empty library, in movie mode: the two taps of the shutter start and end a
     // two-second movie, the only page.
