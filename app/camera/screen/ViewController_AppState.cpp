@@ -66,41 +66,11 @@ void ViewController::applicationDidBecomeActiveNotification() {
     subVolumeChangeShutterStart(false);
     if (setup.i_Proc == ScreenProcSetting || setup.i_Proc == ScreenProcCameraRoll) return;
 
-    bool switched = false;
     const std::string mode = subGetAppGroup();
-    if (mode == "video") {
-        setup.i_CameraDev = CameraDevBack;
-        if (setup.i_NowCameraPosi == CameraPosiPhoto) {
-            subCameraPosiChange(true);
-            switched = true;
-        }
-    } else if (mode == "photo") {
-        setup.i_CameraDev = CameraDevBack;
-        if (setup.i_NowCameraPosi == CameraPosiVideo) {
-            subCameraPosiChange(false);
-            switched = true;
-        }
-    }
     const auto menu = SettingFile::get3DMenuProc();
     // Applied once: a later activation must not switch the camera again.
     if (menu != MenuProcNone) SettingFile::set3DMenuProc(MenuProcNone);
-    if (menu == MenuProcPhoto || menu == MenuProcSelfie) {
-        setup.i_CameraDev = menu == MenuProcSelfie ? CameraDevFront : CameraDevBack;
-        if (setup.i_NowCameraPosi != CameraPosiPhoto) {
-            subCameraPosiChange(false);
-            switched = true;
-        }
-    } else if (menu == MenuProcVideo) {
-        setup.i_CameraDev = CameraDevBack;
-        if (setup.i_NowCameraPosi != CameraPosiVideo) {
-            subCameraPosiChange(true);
-            switched = true;
-        }
-    }
-    if (!switched) {
-        subInputDeviceChange();
-        subCameraPosiChangeSet();
-    }
+    subLaunchChoiceApply(launchChoice({setup.i_NowCameraPosi, setup.i_CameraDev}, mode, menu));
     subReturnCameraDisplay();
     for (auto* overlay : {&presentation.positionChangeView, &presentation.resolutionSelectView,
                           &presentation.selftimerSelectView}) {
