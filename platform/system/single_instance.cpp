@@ -288,11 +288,10 @@ void InstanceServer::serve() {
             } else if (now >= c->deadline) {
                 // A client that never said anything sensible is dropped; one whose hand-off the
                 // main loop did not take in time hears so, and the hand-off is given up.
-                int waiting = kWaiting;
-                if (c->turn && !c->turn->compare_exchange_strong(waiting, kGivenUp)) {
-                    writeAll(c->fd.get(), "ok\n");
-                } else if (c->turn) {
-                    writeAll(c->fd.get(), "busy\n");
+                if (c->turn) {
+                    int waiting = kWaiting;
+                    const bool givenUp = c->turn->compare_exchange_strong(waiting, kGivenUp);
+                    writeAll(c->fd.get(), givenUp ? "busy\n" : "ok\n");
                 }
                 c->done = true;
             }
