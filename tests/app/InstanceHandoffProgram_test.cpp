@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +17,7 @@
 #include "platform/core/run_loop.h"
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/loop_beside.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,9 +41,7 @@ protected:
     int start(std::vector<std::string> args) {
         args.insert(args.begin(), {test_support::tarvoProgram().string(), "--home", home_.string(), "--script",
                                    quitScript_.string()});
-        auto second = std::async(std::launch::async, [args] { return test_support::runProgramCapture(args, true).exitCode; });
-        while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop_.runPending();
-        return second.get();
+        return test_support::runBesideLoop(loop_, [args] { return test_support::runProgramCapture(args, true).exitCode; });
     }
 
     TempDir dir_;

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <future>
 #include <thread>
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "tests/support/loop_beside.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -100,11 +100,9 @@ protected:
     // A second start in a process of its own: the test's main loop runs meanwhile, as the running
     // application's does.
     sys::InstanceClaim secondStart(const Handoff& handoff) {
-        auto second = std::async(std::launch::async, [this, handoff] {
+        return test_support::runBesideLoop(loop_, [this, handoff] {
             return sys::claimInstance(socket_, handoff, otherLoop_, [](const Handoff&) {});
         });
-        while (second.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop_.runPending();
-        return second.get();
     }
 
     TempDir dir_;

@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <future>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,6 +20,7 @@
 #include "platform/core/run_loop.h"
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/loop_beside.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -50,11 +50,7 @@ fs::path argumentRecorder(const fs::path& folder, const std::string& name, const
 class HomeApplicationTest : public ::testing::Test {
 protected:
     // Runs the test's main loop, as the running application's, while `reach` waits for its answer.
-    bool whileTheLoopRuns(const std::function<bool()>& reach) {
-        auto done = std::async(std::launch::async, reach);
-        while (done.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) loop_.runPending();
-        return done.get();
-    }
+    bool whileTheLoopRuns(const std::function<bool()>& reach) { return test_support::runBesideLoop(loop_, reach); }
 
     TempDir dir_;
     fs::path home_ = dir_.path() / "home";
