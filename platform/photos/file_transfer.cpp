@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "platform/core/fd_io.h"
-#include "platform/photos/file_names.h"
 
 namespace photos {
 namespace {
-
-constexpr int kMaxAlternates = 10000;
 
 namespace fs = std::filesystem;
 
@@ -134,18 +131,6 @@ void removeStalePlacings(const fs::path& dir) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().starts_with(kPlacingPrefix)) ::unlink(it->path().c_str());
     }
-}
-
-Placed copyNewFile(const fs::path& source, const fs::path& dir, const std::string& name) {
-    if (!isSafeFileName(name)) return Error{ErrorCode::InvalidFileName, "unsafe file name: " + name};
-    for (int k = 1; k <= kMaxAlternates; ++k) {
-        const fs::path dst = dir / (k == 1 ? name : alternateName(name, k));
-        Error e = copyFileTo(source, dst);
-        if (!e) return dst;
-        struct stat st {};
-        if (::lstat(dst.c_str(), &st) != 0) return e;
-    }
-    return Error{ErrorCode::Io, "no free name for " + name};
 }
 
 }  // namespace photos

@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/photos/types.h"
 
@@ -34,10 +33,5 @@ void removeStalePlacings(const std::filesystem::path& dir);
 
 // "what: reason", with the code telling a full disk and a folder that may not be written apart.
 Error fileError(const std::string& what, int err);
-
-using Placed = std::variant<std::filesystem::path, Error>;
-// Copies `source` into `dir` under `name`, or under the first free alternate name when `name` is
-// taken; the result is the path used.
-Placed copyNewFile(const std::filesystem::path& source, const std::filesystem::path& dir, const std::string& name);
 
 }  // namespace photos
