@@ -26,6 +26,17 @@ double movieSeconds(const std::string& path) {
 
 std::string movieFragmentsPath(const std::string& path) { return path + ".fragments"; }
 
+namespace {
+
+void removeUnplayableMovie(const std::string& path) {
+    for (const std::string& file : {path, movieFragmentsPath(path)}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    }
+}
+
+}  // namespace
+
 double salvageMovie(const std::string& path) {
     const std::string fragments = movieFragmentsPath(path);
     if (const double seconds = movieSeconds(path); seconds > 0) {
@@ -38,15 +49,11 @@ double salvageMovie(const std::string& path) {
     // A last fragment cut off by the write that failed (or the kill) can keep the whole file from
     // opening; without it the rest does.
     if (seconds <= 0 && cutToWholeFragments(fragments)) seconds = movieSeconds(fragments);
-    if (seconds <= 0 || std::rename(fragments.c_str(), path.c_str()) != 0) return 0;
-    return seconds;
-}
-
-void removeUnplayableMovie(const std::string& path) {
-    for (const std::string& file : {path, movieFragmentsPath(path)}) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    if (seconds <= 0 || std::rename(fragments.c_str(), path.c_str()) != 0) {
+        removeUnplayableMovie(path);
+        return 0;
     }
+    return seconds;
 }
 
 }  // namespace media

@@ -14,11 +14,9 @@ std::string movieFragmentsPath(const std::string& path);
 
 // After a recording that did not finish (killed, or stopped by a failed write) the movie itself
 // has no index, but its fragments file plays up to its last fragment: that file takes the
-// movie's place. Returns the seconds the movie at `path` holds afterwards.
+// movie's place. Returns the seconds the movie at `path` holds afterwards. When nothing of it
+// plays, the movie and its fragments file (regular files only) are removed and 0 returned: they
+// are no movie, and on a full disk their room is wanted back.
 double salvageMovie(const std::string& path);
-
-// Removes the movie at `path` and its fragments file (regular files only): for a recording
-// nothing of which can be played.
-void removeUnplayableMovie(const std::string& path);
 
 }  // namespace media

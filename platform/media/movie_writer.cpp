@@ -158,8 +158,6 @@ MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, const std::string& pat
     r.durationSeconds = encoder.videoDurationSeconds();
     r.encoder = encoder.description();
     r.playable = r.complete || (encoder.wasOpened() && salvageMovie(path) > 0);
-    // Files that hold nothing that plays are no movie; on a full disk their room is wanted back.
-    if (!r.playable && encoder.wasOpened()) removeUnplayableMovie(path);
     std::lock_guard lock(mutex);
     r.framesDropped = dropped;
     return r;

@@ -34,9 +34,7 @@ bool movieFileBusy(const ViewController& vc) { return vc.video.b_RecNowProc; }
 bool settleUnfinishedMovie(const ViewController& vc) {
     const std::string movie = vc.subRecTempFile();
     if (!common::subFileCheck(movie) && !common::subFileCheck(media::movieFragmentsPath(movie))) return false;
-    if (media::salvageMovie(movie) > 0) return true;
-    media::removeUnplayableMovie(movie);
-    return false;
+    return media::salvageMovie(movie) > 0;
 }
 
 RecoveryFacts recoveryFacts(const ViewController& vc) {
