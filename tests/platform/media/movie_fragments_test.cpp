@@ -76,16 +76,21 @@ protected:
         waitpid(pid, &status, 0);
         return status;
     }
+
+    // Records `seconds` of movie to `file` in a child that is then killed; its wait status.
+    static int recordThenKill(const std::string& file, double seconds) {
+        return inChild([&] {
+            media::MovieWriter writer(small());
+            writer.start(file, {});
+            feed(writer, seconds);
+            raise(SIGKILL);
+        });
+    }
 };
 
 TEST_F(MovieFragments, ARecordingKilledAfterSevenSecondsPlaysForAtLeastFive) {
     const std::string file = (dir_ / "killed.mov").string();
-    const int status = inChild([&] {
-        media::MovieWriter writer(small());
-        writer.start(file, {});
-        feed(writer, 7.2);
-        raise(SIGKILL);
-    });
+    const int status = recordThenKill(file, 7.2);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     // What a restart does with a movie left unfinished.
     EXPECT_GE(media::salvageMovie(file), 5.0);
@@ -114,12 +119,7 @@ std::pair<std::size_t, std::size_t> lastFragmentBox(const std::string& file) {
 // than its header says: the fragments before it still make the movie.
 TEST_F(MovieFragments, AFragmentCutOffInItsWritesIsLeftOutAndTheRestPlays) {
     const std::string killed = (dir_ / "killed.mov").string();
-    const int status = inChild([&] {
-        media::MovieWriter writer(small());
-        writer.start(killed, {});
-        feed(writer, 9.2);
-        raise(SIGKILL);
-    });
+    const int status = recordThenKill(killed, 9.2);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     const std::string whole = media::movieFragmentsPath(killed);
     // The fragments before the last hold all but its 2 s.
