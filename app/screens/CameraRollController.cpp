@@ -1,6 +1,7 @@
 // The library browser's life, its list, the top bar, the gestures and closing.
 #include "app/screens/CameraRollController.h"
 
+#include "app/camera/rules/ControlRotation.h"
 #include "app/screens/CameraRollLayout.h"
 #include "app/screens/CameraRollScrollView.h"
 #include "app/screens/videoPlayerController.h"
@@ -328,7 +329,7 @@ void CameraRollController::viewWillTransitionToSize(ui::Size size) {
 
 void CameraRollController::followDeviceOrientation() {
     const long held = services_.deviceOrientation();
-    if (held < 1 || held > 4 || held == interfaceOrientation_) return;
+    if (!camera::orientationAccepted(held, interfaceOrientation_)) return;
     // An open menu keeps the screen as it stands until it closes, and so does a screen coming or going.
     ui::Window* w = window();
     if (!w || w->alerts().hasAlert() || isBeingPresentedOrDismissed()) return;
