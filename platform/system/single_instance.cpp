@@ -26,7 +26,7 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::size_t kMaxLine = 4096;
-// Clients served at once; more are turned away at the door.
+// Clients served at once: past them, a silent one gives way, or the newcomer hears "busy".
 constexpr std::size_t kMaxClients = 32;
 // How often a second start looks again for the socket of a home that is held.
 constexpr auto kSocketRetry = std::chrono::milliseconds(50);
@@ -216,10 +216,12 @@ InstanceServer::~InstanceServer() {
     ::close(lockFd_);
 }
 
-// Reads what the client sent so far; a whole line is refused or posted to the main loop.
+// Reads what the client sent so far; its first whole line is refused or posted to the main loop,
+// and it is not read again. No more than the longest line is ever kept.
 void InstanceServer::readFrom(Client& client) {
     char buffer[512];
-    const ssize_t n = ::read(client.fd.get(), buffer, sizeof buffer);
+    const std::size_t room = kMaxLine + 1 - client.received.size();
+    const ssize_t n = ::read(client.fd.get(), buffer, std::min(sizeof buffer, room));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
         client.done = true;
@@ -235,6 +237,7 @@ void InstanceServer::readFrom(Client& client) {
         return;
     }
     const std::optional<Handoff> handoff = decodeHandoff(std::string_view(client.received).substr(0, end));
+    client.received.clear();
     if (!handoff) {
         writeAll(client.fd.get(), "refused\n");
         client.done = true;
@@ -262,8 +265,9 @@ void InstanceServer::serve() {
         const std::size_t first = fds.size();
         auto next = SteadyClock::time_point::max();
         for (const auto& c : clients) {
-            // One whose hand-off waits for the main loop is woken by the loop, not by its socket.
-            fds.push_back({c->fd.get(), static_cast<short>(c->turn ? 0 : POLLIN), 0});
+            // One whose hand-off waits for the main loop is woken by the loop, not by its socket:
+            // what it sends after its line, or its hanging up, is not looked at.
+            fds.push_back({c->turn ? -1 : c->fd.get(), POLLIN, 0});
             next = std::min(next, c->deadline);
         }
         const int timeout = clients.empty() ? -1 : msUntil(next);
@@ -301,7 +305,17 @@ void InstanceServer::serve() {
         for (;;) {
             Fd fd(::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
             if (fd.get() < 0) break;
-            if (clients.size() >= kMaxClients) continue;
+            if (clients.size() >= kMaxClients) {
+                // Full: the longest-waiting client that has not said its line yet gives way; when
+                // every one waits for the main loop, the newcomer is told to come back.
+                const auto silent = std::find_if(clients.begin(), clients.end(), [](const auto& c) { return !c->turn; });
+                if (silent == clients.end()) {
+                    writeAll(fd.get(), "busy\n");
+                    continue;
+                }
+                writeAll((*silent)->fd.get(), "busy\n");
+                clients.erase(silent);
+            }
             auto client = std::make_unique<Client>();
             client->fd.reset(fd.release());
             client->deadline = after(clientSeconds_);
@@ -347,6 +361,9 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
     }
     const std::filesystem::path lockPath = socket.string() + ".lock";
     const auto socketDeadline = after(timeouts.socket);
+    // A holder that says it is busy is asked again while a whole turn on its server still ends
+    // within the wait for the first answer.
+    std::optional<SteadyClock::time_point> answerDeadline;
     for (;;) {
         Fd lock(tryLockHome(lockPath, claim.error));
         if (!claim.error.empty()) return claim;
@@ -354,23 +371,30 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
         Fd peer;
         switch (connectTo(*address, peer)) {
             case Connect::Connected: {
-                const std::optional<std::string> answer =
-                    writeAll(peer.get(), *line + "\n") ? readLine(peer.get(), after(timeouts.answer)) : std::nullopt;
-                if (answer == "ok") {
+                if (!answerDeadline) answerDeadline = after(timeouts.answer);
+                // A server that turns it away at once may close before the line is sent: what it
+                // said is read all the same.
+                const bool sent = writeAll(peer.get(), *line + "\n");
+                const std::optional<std::string> answer = readLine(peer.get(), after(timeouts.answer));
+                if (sent && answer == "ok") {
                     claim.handedOver = true;
-                } else {
-                    claim.error = "the TarvoCameraHD running on this home did not take the hand-off";
+                    return claim;
                 }
-                return claim;
+                if (answer != "busy" || after(timeouts.client) + kSocketRetry >= *answerDeadline) {
+                    claim.error = "the TarvoCameraHD running on this home did not take the hand-off";
+                    return claim;
+                }
+                break;
             }
             case Connect::Failed:
                 claim.error = "cannot reach " + socket.string() + ": " + std::strerror(errno);
                 return claim;
-            case Connect::NobodyListens: break;
-        }
-        if (SteadyClock::now() >= socketDeadline) {
-            claim.error = "another TarvoCameraHD holds this home but does not answer on " + socket.string();
-            return claim;
+            case Connect::NobodyListens:
+                if (SteadyClock::now() >= socketDeadline) {
+                    claim.error = "another TarvoCameraHD holds this home but does not answer on " + socket.string();
+                    return claim;
+                }
+                break;
         }
         std::this_thread::sleep_for(kSocketRetry);
     }

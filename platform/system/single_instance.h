@@ -37,7 +37,8 @@ std::filesystem::path instanceSocketPath(const Sandbox& sandbox);
 struct InstanceTimeouts {
     // A client's whole turn on the server: its line, then the main loop taking the hand-off.
     double client = 5.0;
-    // A second start waits this long for the answer (the server's turn, and a little more).
+    // A second start waits this long for the answer (the server's turn, and a little more); told
+    // "busy", it asks again while a whole turn still ends within its first wait.
     double answer = 6.0;
     // The home is held but nothing answers on its socket (the holder is making it): wait this long.
     double socket = 3.0;
@@ -46,10 +47,12 @@ struct InstanceTimeouts {
 struct InstanceClaim;
 
 // Holds the home's lock while the application runs, and listens on the socket on a thread of its
-// own. Clients are served side by side, each within its turn; a hand-off is posted to the main
-// loop, and the client hears "ok" only once the main loop has taken it ("busy" when its turn ends
-// first: the running application is stuck, and the hand-off is dropped). The socket is removed and
-// the home let go when the server goes.
+// own. Clients are served side by side, each within its turn; a client's first line is its one
+// hand-off, posted to the main loop, and the client hears "ok" only once the main loop has taken it
+// ("busy" when its turn ends first: the running application is stuck, and the hand-off is
+// dropped). At most 32 clients are served at once: past them, the longest-waiting one that has not
+// said its line yet gives way, or, when every one waits for the main loop, the newcomer hears
+// "busy". The socket is removed and the home let go when the server goes.
 class InstanceServer {
 public:
     using Handler = std::function<void(const Handoff&)>;

@@ -73,11 +73,12 @@ TEST_F(SecondStartTest, HeadlessRunsStayOnTheirOwn) {
     EXPECT_TRUE(received_.empty());
 }
 
-// Local clients that connected and said nothing keep no second start from handing over.
+// Local clients that connected and said nothing, more of them than the running application serves
+// at once, keep no second start from handing over.
 TEST_F(SecondStartTest, SilentClientsOfTheSocketDoNotTurnASecondStartAway) {
     ASSERT_TRUE(claim_.server) << claim_.error;
     std::vector<int> silent;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 40; ++i) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;

@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -87,6 +89,11 @@ private:
     int fd_;
     bool connected_ = false;
 };
+
+// How many files this process has open.
+std::size_t openFiles() {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
+}
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
@@ -188,12 +195,61 @@ TEST_F(SingleInstanceTest, SilentAndSlowClientsDoNotHoldUpAHandoff) {
     EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_3"}}));
 }
 
+// A connection gives at most one hand-off: its first line. What follows it, even from a client that
+// hangs up before the hand-off is taken, is never read as another; a first line past the limit is
+// refused.
+TEST_F(SingleInstanceTest, OnlyTheFirstLineOfAConnectionIsHandedOver) {
+    struct Case {
+        const char* label;
+        std::string sent;
+        std::vector<Handoff> handedOver;
+    };
+    const Case cases[] = {
+        {"a line and 20 KB more", "activate\n" + std::string(20 * 1024, 'x'), {{}}},
+        {"a line and more lines", "quick-action ITEM_1\nquick-action ITEM_2\nactivate\n", {{Handoff::Kind::QuickAction, "ITEM_1"}}},
+        {"a first line past the limit", "url tarvocamerahd://" + std::string(4500, 'x') + "\nactivate\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        sys::InstanceClaim first = claim({});
+        ASSERT_TRUE(first.server) << first.error;
+        ASSERT_TRUE(Peer(socket_, c.sent).connected());
+        // A second start after it: its hand-off comes after the one of the first line, if any.
+        EXPECT_TRUE(secondStart({Handoff::Kind::QuickAction, "ITEM_3"}).handedOver);
+        first.server.reset();
+        loop_.runPending();
+        std::vector<Handoff> expected = c.handedOver;
+        expected.push_back({Handoff::Kind::QuickAction, "ITEM_3"});
+        EXPECT_EQ(received_, expected);
+        received_.clear();
+    }
+}
+
+// Clients past those served at once are told to come back rather than shut out: silent ones give
+// way, and a second start behind a flood of them is handed over. The server keeps to its bound of
+// connections all along.
+TEST_F(SingleInstanceTest, ASecondStartGetsThroughAFloodOfSilentClients) {
+    sys::InstanceClaim first = claim({});
+    ASSERT_TRUE(first.server) << first.error;
+    const auto before = openFiles();
+    std::vector<std::unique_ptr<Peer>> flood;
+    for (int i = 0; i < 100; ++i) {
+        flood.push_back(std::make_unique<Peer>(socket_, ""));
+        ASSERT_TRUE(flood.back()->connected());
+    }
+    const sys::InstanceClaim second = secondStart({Handoff::Kind::QuickAction, "ITEM_3"});
+    EXPECT_TRUE(second.handedOver) << second.error;
+    EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_3"}}));
+    // The flood's own ends, and at most 32 held by the server (and one it is turning away).
+    EXPECT_LE(openFiles() - before, flood.size() + 32 + 1);
+}
+
 // "ok" means the running application's main loop took the hand-off. One whose loop does not come
 // to it within the client's turn (stuck in its start) is not handed to: the second start hears
-// so, and the hand-off is dropped rather than applied later. A client that says nothing is let go
-// at the end of its turn.
+// so (asking again while a whole turn fits in its wait), and the hand-off is dropped rather than
+// applied later. A client that says nothing is let go at the end of its turn.
 TEST_F(SingleInstanceTest, AHandoffTheMainLoopDoesNotTakeInTimeIsNotHandedOver) {
-    const sys::InstanceTimeouts shortTurn{.client = 0.2, .answer = 5.0, .socket = 0.1};
+    const sys::InstanceTimeouts shortTurn{.client = 0.2, .answer = 1.0, .socket = 0.1};
     sys::InstanceClaim first =
         sys::claimInstance(socket_, {}, loop_, [this](const Handoff& h) { received_.push_back(h); }, shortTurn);
     ASSERT_TRUE(first.server) << first.error;
