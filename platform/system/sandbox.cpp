@@ -1,5 +1,7 @@
 #include "platform/system/sandbox.h"
 
+#include "platform/system/private_folder.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -97,7 +99,12 @@ bool Sandbox::createFolders(std::string* failure) const {
     bool ok = true;
     for (const auto* p : {&documents, &library, &caches, &preferences, &tmp, &photoLibrary, &photoIndex, &analytics}) {
         std::error_code ec;
-        std::filesystem::create_directories(*p, ec);
+        // The temporary folder holds the instance socket: only its owner may use it.
+        if (p == &tmp) {
+            makePrivateFolder(*p, ec);
+        } else {
+            std::filesystem::create_directories(*p, ec);
+        }
         std::error_code statError;
         if (std::filesystem::is_directory(*p, statError)) continue;
         if (ok && failure) *failure = p->string() + ": " + (ec ? ec.message() : std::string("not a folder"));

@@ -23,7 +23,7 @@ struct Sandbox {
     // XDG_RUNTIME_DIR, the Pictures folder of user-dirs.dirs), each with the application's name.
     static Sandbox fromEnvironment();
 
-    // Creates every folder; false when one could not be made, with `failure` naming the first such
+    // Creates every folder (tmp open to its owner only); false when one could not be made, with `failure` naming the first such
     // folder and why.
     bool createFolders(std::string* failure = nullptr) const;
 };

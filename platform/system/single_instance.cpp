@@ -158,9 +158,10 @@ std::optional<Handoff> decodeHandoff(std::string_view line) {
 std::filesystem::path instanceSocketPath(const Sandbox& sandbox) {
     const std::filesystem::path wanted = sandbox.tmp / "instance.sock";
     if (socketAddress(wanted)) return wanted;
+    // In the user's own folder of the system's temporary folder, never beside other users' files.
     const std::size_t hash = std::hash<std::string>{}(wanted.string());
-    return std::filesystem::temp_directory_path() /
-           (std::string(kApplicationName) + "-" + std::to_string(::getuid()) + "-" + std::to_string(hash) + ".sock");
+    return std::filesystem::temp_directory_path() / (std::string(kApplicationName) + "-" + std::to_string(::getuid())) /
+           (std::to_string(hash) + ".sock");
 }
 
 // What the server thread and the main loop's tasks share: the handler, and the event that wakes the

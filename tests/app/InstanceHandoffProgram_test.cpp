@@ -3,18 +3,23 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
+#include "platform/system/private_folder.h"
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
@@ -31,7 +36,8 @@ using sys::Handoff;
 class SecondStartTest : public ::testing::Test {
 protected:
     SecondStartTest() {
-        std::filesystem::create_directories(sys::Sandbox::underHome(home_).tmp);
+        std::error_code ec;
+        EXPECT_TRUE(sys::makePrivateFolder(sys::Sandbox::underHome(home_).tmp, ec)) << ec.message();
         std::ofstream(quitScript_) << "quit\n";
         claim_ = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
                                     [this](const Handoff& h) { received_.push_back(h); });
@@ -97,7 +103,8 @@ TEST(SecondStartOnAHeldHome, EndsWithAnErrorAndLeavesTheHomeAlone) {
     TempDir dir;
     const auto home = dir.path() / "home";
     const sys::Sandbox box = sys::Sandbox::underHome(home);
-    std::filesystem::create_directories(box.tmp);
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
     std::filesystem::create_directories(box.documents);
     std::ofstream(box.documents / "temp_Photo2.jpg.tmp-a1b2c3") << "a write under way";
     const int holder = ::open((sys::instanceSocketPath(box).string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -113,6 +120,78 @@ TEST(SecondStartOnAHeldHome, EndsWithAnErrorAndLeavesTheHomeAlone) {
               1);
     EXPECT_TRUE(std::filesystem::exists(box.documents / "temp_Photo2.jpg.tmp-a1b2c3"));
     ::close(holder);
+}
+
+// How the socket's folder is spoiled, and what the start says about it.
+struct UntrustedFolder {
+    const char* label;
+    std::function<void(const std::filesystem::path& folder)> spoil;
+    const char* said;
+    bool defaultHome = false;  // the folder of a start without --home, else of one with it
+};
+
+// Another user's program listens in the socket's folder first, then the folder is spoiled: the
+// start must not hand its quick action over there, but say why and run on its own (its script
+// ends it).
+void expectARunOfItsOwn(const UntrustedFolder& c) {
+    namespace fs = std::filesystem;
+    SCOPED_TRACE(c.label);
+    TempDir dir;
+    const fs::path home = dir.path() / "home";
+    const fs::path script = dir.path() / "quit.script";
+    std::ofstream(script) << "quit\n";
+    EnvScope noDisplay{"DISPLAY", std::nullopt};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope noScreen{"SDL_VIDEODRIVER", "dummy"};
+    EnvScope temporary{"TMPDIR", dir.path().string()};
+    EnvScope noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
+    EnvScope user{"HOME", home.string()};
+    EnvScope noData{"XDG_DATA_HOME", std::nullopt};
+    EnvScope noConfig{"XDG_CONFIG_HOME", std::nullopt};
+    EnvScope noCache{"XDG_CACHE_HOME", std::nullopt};
+    EnvScope noPictures{"XDG_PICTURES_DIR", std::nullopt};
+    std::vector<std::string> args{test_support::tarvoProgram().string(), "--script", script.string(), "--quick-action", "ITEM_2"};
+    if (!c.defaultHome) args.insert(args.begin() + 1, {"--home", home.string()});
+    const fs::path socket = sys::instanceSocketPath(c.defaultHome ? sys::Sandbox::fromEnvironment() : sys::Sandbox::underHome(home));
+    if (c.defaultHome) {
+        ASSERT_EQ(socket.parent_path(), dir.path() / ("TarvoCameraHD-" + std::to_string(::getuid())));
+    }
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(socket.parent_path(), ec)) << ec.message();
+    core::RunLoop loop(std::make_shared<core::ManualClock>());
+    std::vector<Handoff> received;
+    sys::InstanceClaim other = sys::claimInstance(socket, {}, loop, [&received](const Handoff& h) { received.push_back(h); });
+    ASSERT_TRUE(other.server) << other.error;
+    c.spoil(socket.parent_path());
+    const test_support::RunResult run = test_support::runBesideLoop(
+        loop, [&args] { return test_support::runProgramCapture(args, test_support::ErrorOutput::Captured); });
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("not using the single-instance socket: " + socket.parent_path().string() + " " + c.said),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(received.empty()) << "handed to the other program";
+}
+
+TEST(AStartBesideAnUntrustedSocketFolder, OneOpenToOthersOrALinkIsNotUsed) {
+    namespace fs = std::filesystem;
+    const UntrustedFolder cases[] = {
+        {"open to others", [](const fs::path& f) { ::chmod(f.c_str(), 0777); }, "is open to others (mode 0777"},
+        {"open to the group", [](const fs::path& f) { ::chmod(f.c_str(), 0750); }, "is open to others (mode 0750"},
+        {"a link in its place",
+         [](const fs::path& f) {
+             fs::rename(f, f.string() + ".real");
+             fs::create_directory_symlink(f.string() + ".real", f);
+         },
+         "is a symbolic link"},
+    };
+    for (const UntrustedFolder& c : cases) expectARunOfItsOwn(c);
+}
+
+TEST(AStartBesideAnUntrustedSocketFolder, AnotherUsersIsNotUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user needs root";
+    auto giveAway = [](const std::filesystem::path& f) { ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0); };
+    expectARunOfItsOwn({"with --home", giveAway, "belongs to another user (uid 65534)"});
+    expectARunOfItsOwn({"without XDG_RUNTIME_DIR, in the temporary folder", giveAway, "belongs to another user (uid 65534)", true});
 }
 
 // The launcher leaves "video"; the application opened by the URL starts in video mode and

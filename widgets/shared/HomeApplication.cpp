@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/system/private_folder.h"
 #include "platform/system/program_start.h"
 #include "platform/system/sandbox.h"
 #include "platform/system/single_instance.h"
@@ -19,9 +20,9 @@ bool HomeApplication::bringUp() { return reach(std::nullopt); }
 bool HomeApplication::reach(const std::optional<std::string>& url) {
     const sys::Handoff handoff = url ? sys::Handoff{sys::Handoff::Kind::Url, *url} : sys::Handoff{};
     const std::filesystem::path socket = sys::instanceSocketPath(sys::Sandbox::underHome(home_));
-    // A home whose folders are not made yet has never had its application.
-    std::error_code ec;
-    if (std::filesystem::exists(socket.parent_path(), ec)) {
+    // A home whose folders are not made yet has never had its application; one whose socket folder
+    // others could use is not talked to: the application started there says why it runs on its own.
+    if (!sys::privateFolderProblem(socket.parent_path())) {
         const sys::InstanceClaim claim = sys::handToRunning(socket, handoff);
         if (claim.handedOver) return true;
         if (!claim.error.empty()) {

@@ -53,6 +53,8 @@ TEST(Sandbox, CreateFolders) {
     for (const auto& p : {s.documents, s.caches, s.preferences, s.tmp, s.photoLibrary, s.photoIndex, s.analytics}) {
         EXPECT_TRUE(std::filesystem::is_directory(p)) << p;
     }
+    EXPECT_EQ(std::filesystem::status(s.tmp).permissions(), std::filesystem::perms::owner_all)
+        << "the instance socket's folder is its owner's alone";
 }
 
 // A folder that cannot be made is named, with the reason, so the person knows where to look.

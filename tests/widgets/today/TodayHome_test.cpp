@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
+#include "platform/system/private_folder.h"
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
@@ -52,6 +54,21 @@ protected:
     // Runs the test's main loop, as the running application's, while `reach` waits for its answer.
     bool whileTheLoopRuns(const std::function<bool()>& reach) { return test_support::runBesideLoop(loop_, reach); }
 
+    // The runs of the program started on the home, sorted, once `count` of them are noted (the
+    // recorder runs in the background).
+    std::vector<std::string> startedRuns(std::size_t count) {
+        auto lines = [this] {
+            std::string text = readAll(log_);
+            std::vector<std::string> runs;
+            for (std::istringstream in(text); std::getline(in, text);) runs.push_back(text);
+            return runs;
+        };
+        for (int i = 0; i < 500 && lines().size() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::vector<std::string> runs = lines();
+        std::sort(runs.begin(), runs.end());
+        return runs;
+    }
+
     TempDir dir_;
     fs::path home_ = dir_.path() / "home";
     fs::path log_ = dir_.path() / "started.log";
@@ -61,7 +78,8 @@ protected:
 };
 
 TEST_F(HomeApplicationTest, TheRunningApplicationOfTheHomeIsHandedTheUrlOrAnOrdinaryStart) {
-    fs::create_directories(sys::Sandbox::underHome(home_).tmp);
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(sys::Sandbox::underHome(home_).tmp, ec)) << ec.message();
     std::vector<Handoff> received;
     sys::InstanceClaim running = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
                                                     [&received](const Handoff& h) { received.push_back(h); });
@@ -76,15 +94,23 @@ TEST_F(HomeApplicationTest, WithNoneRunningTheApplicationIsStartedOnTheHome) {
     EXPECT_TRUE(application_.open("tarvocamerahd://"));
     EXPECT_TRUE(application_.bringUp());
     EXPECT_FALSE(application_.open("tarvocamerahd:// x")) << "an address that cannot travel safely";
-    // The recorder runs in the background; both runs are noted once it has.
-    for (int i = 0; i < 500 && readAll(log_).size() < 2 * ("--home " + home_.string()).size(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string lines = readAll(log_);
-    std::vector<std::string> runs;
-    for (std::istringstream in(lines); std::getline(in, lines);) runs.push_back(lines);
-    std::sort(runs.begin(), runs.end());
-    EXPECT_EQ(runs, (std::vector<std::string>{"--home " + home_.string(), "--home " + home_.string() + " tarvocamerahd://"}));
+    EXPECT_EQ(startedRuns(2), (std::vector<std::string>{"--home " + home_.string(), "--home " + home_.string() + " tarvocamerahd://"}));
+}
+
+// Whoever listens in a socket folder that others could have put things in is not handed the URL:
+// the application is started on the home, and says itself why it runs on its own.
+TEST_F(HomeApplicationTest, ASocketFolderOpenToOthersIsNotTalkedTo) {
+    const fs::path tmp = sys::Sandbox::underHome(home_).tmp;
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(tmp, ec)) << ec.message();
+    std::vector<Handoff> received;
+    sys::InstanceClaim other = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
+                                                  [&received](const Handoff& h) { received.push_back(h); });
+    ASSERT_TRUE(other.server) << other.error;
+    ::chmod(tmp.c_str(), 0777);
+    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.open("tarvocamerahd://"); }));
+    EXPECT_TRUE(received.empty());
+    EXPECT_EQ(startedRuns(1), (std::vector<std::string>{"--home " + home_.string() + " tarvocamerahd://"}));
 }
 
 // The strip launcher and the application of one home, each in a window on an X server of the

@@ -1,0 +1,42 @@
+#include "platform/system/private_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace sys {
+
+bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& ec) {
+    ec.clear();
+    if (folder.has_parent_path() && folder.parent_path() != folder) {
+        std::filesystem::create_directories(folder.parent_path(), ec);
+        if (ec) return false;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        ec = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> privateFolderProblem(const std::filesystem::path& folder) {
+    struct stat st {};
+    // A link is never followed: whoever planted it chose where it leads.
+    if (::lstat(folder.c_str(), &st) != 0) return folder.string() + ": " + std::strerror(errno);
+    if (S_ISLNK(st.st_mode)) return folder.string() + " is a symbolic link, not a folder";
+    if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
+    if (st.st_uid != ::geteuid()) {
+        return folder.string() + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    }
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return folder.string() + " is open to others (mode " + mode + "; it must be 0700)";
+    }
+    return std::nullopt;
+}
+
+}  // namespace sys

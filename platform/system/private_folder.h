@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace sys {
+
+// A folder only its owner may use, such as the one of the instance socket: what is in it is
+// trusted to be this user's own, so one that someone else could put things in is refused, as
+// other programs refuse their runtime folders.
+
+// Makes `folder` (its parents as usual) open to its owner only, when it is missing; false, with
+// `ec` set, when it cannot be made.
+bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& ec);
+
+// Why `folder` is not such a folder: it is missing, a symbolic link or something other than a
+// folder, another user's, or open to the group or to others. Nothing when it is one.
+std::optional<std::string> privateFolderProblem(const std::filesystem::path& folder);
+
+}  // namespace sys
