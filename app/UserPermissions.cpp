@@ -61,7 +61,10 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
 
 void UserPermissions::scriptAnswer(sys::Permission permission, bool grant) {
     scripted_[permission] = grant;
-    if (!serviceAnswer(permission)) return;
+    if (serviceAnswer(permission)) setAnswer(permission, grant);
+}
+
+void UserPermissions::setAnswer(sys::Permission permission, bool grant) {
     applyStatus(permission, grant);
     noteStoreResult(store_.remember(permission, grant));
 }

@@ -51,6 +51,10 @@ public:
 
     // The script's say: the answer when asked and, once asked, a change made in the system settings.
     void scriptAnswer(sys::Permission permission, bool grant);
+    // The answer the services hold now: nothing for not asked yet.
+    std::optional<bool> answer(sys::Permission permission) const { return serviceAnswer(permission); }
+    // A change made in the system settings: it holds at once and is kept, asked before or not.
+    void setAnswer(sys::Permission permission, bool grant);
     // The answer is forgotten: the next request asks again.
     void forget(sys::Permission permission);
 

@@ -18,6 +18,7 @@
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
 #include "app/UserPermissions.h"
+#include "app/camera/screen/CameraSeams.h"
 #include "app/camera/screen/CameraServices.h"
 #include "app/camera/screen/GpsLocationService.h"
 #include "app/shared/AppDelegate.h"
@@ -44,6 +45,7 @@
 #include "platform/photos/library.h"
 #include "platform/sensors/location_system.h"
 #include "platform/sensors/motion_system.h"
+#include "platform/settings/settings_app.h"
 #include "platform/system/application.h"
 #include "platform/system/device_profile.h"
 #include "platform/system/files.h"
@@ -51,6 +53,7 @@
 #include "platform/system/private_folder.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
+#include "platform/system/settings_address.h"
 #include "platform/system/single_instance.h"
 #include "platform/system/url_opener.h"
 #include "platform/ui/backend_headless.h"
@@ -211,13 +214,19 @@ int run(const app::CommandLine& options) {
     const std::shared_ptr<media::OutputVolume> outputVolume =
         options.headless ? std::make_shared<media::OutputVolume>(loop) : media::OutputVolume::makeDefault(loop);
 
+    // The application's page of the system settings; while it is shown the application stays in
+    // the background, whatever the window does.
+    std::unique_ptr<settings::SettingsApp> systemSettings;
     std::unique_ptr<ui::Backend> backend;
     ui::WindowBackend* windowShown = nullptr;
     if (options.headless) {
         backend = std::make_unique<ui::HeadlessBackend>(window, loop);
     } else {
         ui::BackendCallbacks callbacks;
-        callbacks.appState = [&application](ui::AppStateChange c) { changeState(application, fromBackend(c)); };
+        callbacks.appState = [&application, &systemSettings](ui::AppStateChange c) {
+            if (systemSettings && systemSettings->isOpen()) return;
+            changeState(application, fromBackend(c));
+        };
         callbacks.closed = [&loop] { loop.quit(); };
         callbacks.volumeKey = [&outputVolume](bool up) { outputVolume->step(up); };
         callbacks.arrowKey = [&motion](ui::ArrowKey key) {
@@ -257,6 +266,18 @@ int run(const app::CommandLine& options) {
                                      std::move(prompt), [](const std::string& message) {
                                          std::fprintf(stderr, "TarvoCameraHD: %s\n", message.c_str());
                                      });
+
+    systemSettings = std::make_unique<settings::SettingsApp>(
+        window, application,
+        settings::PermissionAnswers{
+            .answer = [&permissions](sys::Permission p) { return permissions.answer(p); },
+            .change = [&permissions](sys::Permission p, bool granted) { permissions.setAnswer(p, granted); },
+        },
+        [](std::string_view key) { return app::localized(key); });
+    // The settings address opens that page; headless, it is also kept as every address is.
+    sys::UrlOpenerScope settingsAddress(std::make_shared<sys::SettingsAddressOpener>(
+        sys::urlOpener(), camera::kOpenSettingsURL, [&systemSettings] { systemSettings->open(); },
+        options.headless ? sys::SettingsAddressOpener::PassOn::Yes : sys::SettingsAddressOpener::PassOn::No));
 
     // At launch the delegate starts the analytics log and the remote switches, the services'
     // common core.

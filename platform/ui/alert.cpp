@@ -106,7 +106,8 @@ void AlertPresenter::showNext() {
     current_ = std::make_unique<Alert>(std::move(queue_.front()));
     queue_.pop_front();
     view_ = std::make_shared<AlertView>(host_.bounds(), *current_, this);
-    host_.addSubview(view_);
+    if (ceiling_ && ceiling_->superview().get() == &host_) host_.insertSubviewBelow(view_, *ceiling_);
+    else host_.addSubview(view_);
 }
 
 bool AlertPresenter::press(std::size_t n) {

@@ -60,6 +60,9 @@ public:
     bool press(std::size_t n);
     // The view of the alert in front (nullptr when none).
     std::shared_ptr<View> frontView() const;
+    // Alerts are shown below this view of the host while it is set (a screen of the system in
+    // front of the application); null: on top of the host.
+    void setCeiling(std::shared_ptr<View> ceiling) { ceiling_ = std::move(ceiling); }
 
 private:
     void showNext();
@@ -67,6 +70,7 @@ private:
     View& host_;
     std::unique_ptr<Alert> current_;
     std::shared_ptr<AlertView> view_;
+    std::shared_ptr<View> ceiling_;
     std::deque<Alert> queue_;
 };
 

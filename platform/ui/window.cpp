@@ -53,6 +53,23 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
     rootVC_->endAppearance(true, false);
 }
 
+void Window::setSystemViewController(std::shared_ptr<ViewController> vc) {
+    if (systemVC_) {
+        systemVC_->beginAppearance(false, false);
+        systemVC_->view()->removeFromSuperview();
+        systemVC_->endAppearance(false, false);
+        alerts_->setCeiling(nullptr);
+    }
+    systemVC_ = std::move(vc);
+    if (!systemVC_) return;
+    const auto& v = systemVC_->view();
+    v->setFrame(screenBounds());
+    systemVC_->beginAppearance(true, false);
+    root_->addSubview(v);
+    alerts_->setCeiling(v);
+    systemVC_->endAppearance(true, false);
+}
+
 std::shared_ptr<ViewController> Window::topViewController() const {
     auto vc = rootVC_;
     while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
@@ -60,19 +77,19 @@ std::shared_ptr<ViewController> Window::topViewController() const {
 }
 
 bool Window::isStatusBarShown() const {
-    auto top = topViewController();
+    auto top = systemVC_ ? systemVC_ : topViewController();
     return top && !top->prefersStatusBarHidden();
 }
 
 StatusBarStyle Window::statusBarStyle() const {
-    auto top = topViewController();
+    auto top = systemVC_ ? systemVC_ : topViewController();
     return top ? top->preferredStatusBarStyle() : StatusBarStyle::Dark;
 }
 
 void Window::insertControllerView(const std::shared_ptr<View>& v, const View* below) {
     if (!below) {
         auto alert = alerts_->frontView();
-        below = alert ? alert.get() : nullptr;
+        below = alert ? alert.get() : systemVC_ ? systemVC_->view().get() : nullptr;
     }
     if (below && below->superview() == root_) root_->insertSubviewBelow(v, *below);
     else root_->addSubview(v);

@@ -45,6 +45,12 @@ public:
     // The controller in front: the end of the presented chain.
     std::shared_ptr<ViewController> topViewController() const;
 
+    // A screen of the system in front of the application (its page of the system settings):
+    // above the controllers and the alerts, which come and wait below it until it goes. Loads it,
+    // sizes it to the screen and runs its appearance; null takes the one shown away.
+    void setSystemViewController(std::shared_ptr<ViewController> vc);
+    std::shared_ptr<ViewController> systemViewController() const { return systemVC_; }
+
     AlertPresenter& alerts() { return *alerts_; }
 
     // ---- status bar, drawn over the screen in front unless it prefers it hidden.
@@ -89,6 +95,7 @@ private:
     double statusBarHeight_ = 20;
     std::shared_ptr<View> root_;
     std::shared_ptr<ViewController> rootVC_;
+    std::shared_ptr<ViewController> systemVC_;
     std::unique_ptr<AlertPresenter> alerts_;
 
     struct Sequence {

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shared/Localization.h"
-#include "platform/ui/renderer.h"
+#include "tests/app/camera/fixtures/HeadlessRun.h"
 #include "tests/app/camera/fixtures/ScreenHarness.h"
 #include "tests/app/camera/fixtures/ScreenPicture.h"
 #include "tests/support/run_program.h"
@@ -20,7 +20,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using camera::testing::HeadlessRun;
 using camera::testing::previewColour;
+using camera::testing::runHeadless;
 using camera::testing::treeHasText;
 
 constexpr const char* kSettings = R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 1})";
@@ -30,13 +32,6 @@ constexpr const char* kLook = "wait 2\nscreenshot {shot}\n";
 constexpr const char* kShootAndLook = "wait 2\ntap-view uiButtonRec\nwait 2\nscreenshot {shot}\n";
 // The alert in front is put away (the run fails when there is none), then the shutter is pressed.
 constexpr const char* kDismissAndShoot = "wait 2\nalert 0\ntap-view uiButtonRec\nwait 2\n";
-
-// What one start left behind.
-struct Start {
-    int exitCode = -1;
-    nlohmann::json tree;
-    media::Image shot;
-};
 
 class HeadlessCameraPermissionTest : public ::testing::Test {
 protected:
@@ -48,23 +43,7 @@ protected:
     }
 
     // Runs `answers` (permission lines), then `then`.
-    Start start(const std::string& answers, const std::string& then) {
-        const fs::path shot = home_.path() / "shot.png";
-        fs::remove(shot);
-        std::string script = answers + then;
-        if (const auto at = script.find("{shot}"); at != std::string::npos) script.replace(at, 6, shot.string());
-        std::ofstream(home_.path() / "run.script") << script;
-        const fs::path tree = home_.path() / "tree.json";
-        Start s;
-        s.exitCode = test_support::runProgramTo({test_support::tarvoProgram().string(), "--headless", "--scale", "1",
-                                                 "--lang", "en", "--home", home_.path().string(), "--script",
-                                                 (home_.path() / "run.script").string(), "--print-tree"},
-                                                tree);
-        std::ifstream in(tree);
-        s.tree = nlohmann::json::parse(in, nullptr, false);
-        if (fs::exists(shot)) s.shot = ui::readPng(shot.string());
-        return s;
-    }
+    HeadlessRun start(const std::string& answers, const std::string& then) { return runHeadless(home_.path(), answers + then); }
 
     std::size_t photosSaved() const {
         std::size_t n = 0;
@@ -87,7 +66,7 @@ TEST_F(HeadlessCameraPermissionTest, ARefusedCameraShowsNothingSavesNothingAndSt
     const std::string refusal = app::localized("Camera_Non_Msg");
     {
         SCOPED_TRACE("first start: the script refuses the camera and the microphone");
-        const Start s = start("permission camera deny\npermission microphone deny\n", kLook);
+        const HeadlessRun s = start("permission camera deny\npermission microphone deny\n", kLook);
         ASSERT_EQ(s.exitCode, 0);
         EXPECT_TRUE(treeHasText(s.tree, refusal));
         EXPECT_GE(previewColour(s.tree, s.shot), 0.0);
@@ -96,7 +75,7 @@ TEST_F(HeadlessCameraPermissionTest, ARefusedCameraShowsNothingSavesNothingAndSt
     }
     {
         SCOPED_TRACE("second start: nothing is asked, the refusal holds");
-        const Start s = start("", kLook);
+        const HeadlessRun s = start("", kLook);
         ASSERT_EQ(s.exitCode, 0);
         EXPECT_TRUE(treeHasText(s.tree, refusal));
         EXPECT_LT(previewColour(s.tree, s.shot), 2.0);
@@ -115,7 +94,7 @@ TEST_F(HeadlessCameraPermissionTest, ARefusedCameraComesBackWhenGrantedOrForgott
         fs::remove_all(home_.path() / "Pictures");
         ASSERT_EQ(start("permission camera deny\n", kDismissAndShoot).exitCode, 0);
         ASSERT_EQ(photosSaved(), 0u);
-        const Start s = start(change, kShootAndLook);
+        const HeadlessRun s = start(change, kShootAndLook);
         ASSERT_EQ(s.exitCode, 0);
         EXPECT_FALSE(treeHasText(s.tree, app::localized("Camera_Non_Msg")));
         EXPECT_EQ(photosSaved(), 1u);
