@@ -246,7 +246,12 @@ int run(const app::CommandLine& options) {
         }
         core::markStartStep("window opened");
         windowShown = windowBackend.get();
-        bringToFront = [windowShown] { windowShown->raise(); };
+        // Brought to the front (a launcher, a second start), the application comes back from its
+        // settings page as from a phone's settings.
+        bringToFront = [windowShown, &systemSettings] {
+            windowShown->raise();
+            if (systemSettings) systemSettings->close();
+        };
         backend = std::move(windowBackend);
     }
 
