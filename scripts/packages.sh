@@ -7,7 +7,7 @@ TARVO_PACKAGES=(
   libyuv-dev libjpeg62-turbo-dev libturbojpeg0-dev libexif-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   fonts-dejavu-core fonts-ipafont-gothic
-  libimage-exiftool-perl ffmpeg imagemagick libjpeg-turbo-progs xvfb xauth python3
+  libimage-exiftool-perl ffmpeg imagemagick libjpeg-turbo-progs xvfb xauth openbox xdotool x11-utils python3
   desktop-file-utils xdg-utils libglib2.0-bin tzdata strace
 )
 

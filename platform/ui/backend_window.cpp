@@ -27,6 +27,9 @@ std::unique_ptr<WindowBackend> WindowBackend::open(Window& window, core::RunLoop
 std::unique_ptr<WindowBackend> WindowBackend::openWindow(Window& window, core::RunLoop& loop,
                                                          BackendCallbacks callbacks, const std::string& title,
                                                          std::string& error, WindowStyle style) {
+    // The click that brings a window to the front acts too, as everywhere else on the desktop:
+    // without this SDL drops a press that comes with the input focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;

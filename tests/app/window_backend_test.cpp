@@ -5,10 +5,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,9 +21,11 @@
 #include "app/shared/Localization.h"
 #include "platform/ui/renderer.h"
 #include "tests/app/camera/fixtures/ScreenPicture.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/view_tree.h"
 
 namespace {
 
@@ -182,6 +189,139 @@ TEST(WindowBackendTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {
     // Third start: past that alert, the shutter saves nothing.
     EXPECT_EQ(runWindow("wait 1.0\nalert 0\ntap-view uiButtonRec\nwait 1.5\nquit\n").exitCode, 0);
     EXPECT_EQ(photos(), 0u);
+}
+
+// ---- A desktop of the test's own: an X server with a window manager, driven with xdotool.
+
+// A home whose questions were answered and whose tutorial was seen: the camera screen comes up in
+// photo mode with nothing over it.
+void prepareHome(const fs::path& home) {
+    const fs::path prefs = home / "Library" / "Preferences";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "TarvoCameraHD.permissions.json")
+        << R"({"camera": "granted", "microphone": "granted", "photos": "granted"})";
+    std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
+}
+
+// The capture mode the running application saved: 1 photo, 0 video, null before its screen appeared.
+nlohmann::json savedMode(const fs::path& home) {
+    std::ifstream in(home / "Library" / "Preferences" / "TarvoCameraHD.json");
+    const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    return settings.is_object() && settings.contains("KEY_CameraPosi") ? settings["KEY_CameraPosi"] : nlohmann::json();
+}
+
+// The application of `home`, started in a window with `args`.
+void startApplication(test_support::ServerProcess& application, const fs::path& home,
+                      const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions = nullptr) {
+    const fs::path script = home.parent_path() / "app.script";
+    std::ofstream(script) << "wait 120\nquit\n";
+    std::vector<std::string> command = {test_support::tarvoProgram().string(), "--home", home.string(), "--lang", "en",
+                                        "--script", script.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    application.start(command, actions);
+}
+
+std::size_t photosIn(const fs::path& home) {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(home / "Pictures", ec)) n += e.path().extension() == ".JPG";
+    return n;
+}
+
+bool waitUntil(const std::function<bool()>& done, int seconds) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The centre of view `id` in points, as a headless run of `program` on a prepared home lays it out.
+core::Point viewCentre(const std::vector<std::string>& program, const std::string& id) {
+    const TempDir dir("tarvo-layout");
+    prepareHome(dir.path() / "home");
+    std::ofstream(dir.path() / "quit.script") << "quit\n";
+    std::vector<std::string> args = program;
+    args.insert(args.end(), {"--headless", "--print-tree", "--lang", "en", "--home", (dir.path() / "home").string(),
+                             "--script", (dir.path() / "quit.script").string()});
+    const nlohmann::json tree = nlohmann::json::parse(test_support::runProgramCapture(args, true).out, nullptr, false);
+    const nlohmann::json* view = tree.is_object() ? test_support::findView(tree["root"], id) : nullptr;
+    if (view == nullptr) return {-1, -1};
+    const auto& f = (*view)["frame"];
+    return {f[0].get<double>() + f[2].get<double>() / 2, f[1].get<double>() + f[3].get<double>() / 2};
+}
+
+class Desktop {
+public:
+    explicit Desktop(const std::string& screen) : x_(screen, test_support::WindowManager::Openbox) {}
+    bool up() const { return !x_.display().empty(); }
+    const test_support::PrivateXServer& x() const { return x_; }
+
+    std::string run(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"env", "DISPLAY=" + x_.display()});
+        return test_support::runProgramCapture(args, true).out;
+    }
+    // The window titled `title` once it is shown; empty when none comes.
+    std::string window(const std::string& title) const {
+        std::string id;
+        waitUntil([&] {
+            id = run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+            return !id.empty();
+        }, 30);
+        return id.substr(0, id.find('\n'));
+    }
+    // The mean brightness of what `window` shows, 0 to 1: the camera's picture is far from black,
+    // the cover over it while the camera starts is black.
+    double brightness(const std::string& window) const {
+        return std::atof(run({"import", "-window", window, "-format", "%[fx:mean]", "info:-"}).c_str());
+    }
+    void activate(const std::string& window) const { run({"xdotool", "windowactivate", "--sync", window}); }
+    // One click of the left button at `p` (pixels inside `window`).
+    void click(const std::string& window, core::Point p) const {
+        run({"xdotool", "mousemove", "--window", window, std::to_string(std::lround(p.x)),
+             std::to_string(std::lround(p.y)), "click", "1"});
+    }
+
+private:
+    test_support::PrivateXServer x_;
+};
+
+// The click that brings a window to the front acts as well, in the application and in the strip
+// launcher: with the strip in front one click on the shutter takes a photo, and with the
+// application in front one click on the strip's video button switches it to video.
+TEST(WindowBackendTest, TheClickThatBringsAWindowToTheFrontActs) {
+    const Desktop desktop("800x1000x24");
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    const std::string app = test_support::tarvoProgram().string();
+    const std::string strip = (fs::path(TARVO_BINARY_DIR) / "TarvoCamHDW").string();
+    const core::Point shutter = viewCentre({app, "--device", "plain-phone"}, "uiButtonRec");
+    const core::Point video = viewCentre({strip}, "videobtn");
+    ASSERT_GT(shutter.x, 0);
+    ASSERT_GT(video.x, 0);
+
+    const TempDir dir("tarvo-window-click");
+    const fs::path home = dir.path() / "home";
+    prepareHome(home);
+    EnvScope display{"DISPLAY", desktop.x().display()};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+    test_support::ServerProcess application;
+    startApplication(application, home, {"--device", "plain-phone", "--scale", "1"});
+    const std::string appWindow = desktop.window("TarvoCameraHD");
+    ASSERT_FALSE(appWindow.empty());
+    ASSERT_TRUE(waitUntil([&] { return desktop.brightness(appWindow) > 0.2; }, 30)) << "the camera's picture shows";
+    test_support::ServerProcess launcher;
+    launcher.start({strip, "--home", home.string(), "--lang", "en"}, nullptr);
+    const std::string stripWindow = desktop.window("TarvoCamHDW");
+    ASSERT_FALSE(stripWindow.empty());
+
+    desktop.activate(stripWindow);
+    desktop.click(appWindow, shutter);
+    EXPECT_TRUE(waitUntil([&] { return photosIn(home) == 1; }, 20)) << "one click on the shutter takes the photo";
+
+    desktop.activate(appWindow);
+    desktop.click(stripWindow, video);
+    EXPECT_TRUE(waitUntil([&] { return savedMode(home) == 0; }, 20)) << "one click on the video button";
 }
 
 }  // namespace
