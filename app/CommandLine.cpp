@@ -188,7 +188,8 @@ Options:
   --camera CAMERA     synthetic (default) or v4l2:/dev/videoN
   --headless          no window; time is virtual and advances only while waiting
   --script FILE       run an automation script (commands below)
-  --scale N           window pixels per point (default 1; screenshots use it too)
+  --scale N           window pixels per point (default 1; screenshots use it too);
+                      smaller where the whole device would not fit the screen
   --lang en|ja        language of the user interface (default: from $LANG)
   --print-tree        print the visible view tree as JSON (after the script, if any)
   --quick-action ITEM_N

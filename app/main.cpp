@@ -62,6 +62,7 @@
 #include "platform/ui/clipboard_x11.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_fit.h"
 
 namespace {
 
@@ -245,6 +246,9 @@ int run(const app::CommandLine& options) {
             return 1;
         }
         core::markStartStep("window opened");
+        if (window.scale() < options.scale) {
+            std::fprintf(stderr, "TarvoCameraHD: %s\n", ui::reducedScaleNote(options.scale, window.scale()).c_str());
+        }
         windowShown = windowBackend.get();
         // Brought to the front (a launcher, a second start), the application comes back from its
         // settings page as from a phone's settings.

@@ -7,6 +7,7 @@
 
 #include "platform/core/start_trace.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_fit.h"
 
 namespace ui {
 namespace {
@@ -35,18 +36,57 @@ std::unique_ptr<WindowBackend> WindowBackend::openWindow(Window& window, core::R
         return nullptr;
     }
     std::unique_ptr<WindowBackend> b(new WindowBackend(window, loop, std::move(callbacks)));
-    b->pixelWidth_ = static_cast<int>(std::lround(window.screenSize().width * window.scale()));
-    b->pixelHeight_ = static_cast<int>(std::lround(window.screenSize().height * window.scale()));
+    // The whole device stays on the screen: the window opens centred in the display's work area, at
+    // a smaller scale where the asked one does not fit, and shrinks again once the window manager's
+    // frame is known.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {};
+    const double asked = window.scale();
+    Borders frame;
+    b->fitInto(usable, frame, asked);
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (style.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    b->sdlWindow_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->pixelWidth_,
-                                     b->pixelHeight_, flags);
+    // A window made for GL from the start is not made again by the renderer, which would put it back
+    // where it first opened; one without GL is drawn in software.
+    b->sdlWindow_ = SDL_CreateWindow(title.c_str(), b->windowX(usable, frame), b->windowY(usable, frame), b->pixelWidth_,
+                                     b->pixelHeight_, flags | SDL_WINDOW_OPENGL);
+    if (b->sdlWindow_ == nullptr) {
+        b->sdlWindow_ = SDL_CreateWindow(title.c_str(), b->windowX(usable, frame), b->windowY(usable, frame),
+                                         b->pixelWidth_, b->pixelHeight_, flags);
+    }
     if (b->sdlWindow_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
     }
+    // The frame comes with the window manager's answer to the mapping, already waiting.
+    SDL_PumpEvents();
+    if (usable.w > 0 &&
+        SDL_GetWindowBordersSize(b->sdlWindow_, &frame.top, &frame.left, &frame.bottom, &frame.right) == 0 &&
+        frame != Borders{}) {
+        b->fitInto(usable, frame, asked);
+        SDL_SetWindowSize(b->sdlWindow_, b->pixelWidth_, b->pixelHeight_);
+        SDL_SetWindowPosition(b->sdlWindow_, b->windowX(usable, frame), b->windowY(usable, frame));
+    }
     return b;
+}
+
+void WindowBackend::fitInto(const SDL_Rect& usable, const Borders& frame, double asked) {
+    const Size points = window_.screenSize();
+    window_.setScale(fittingScale(points, asked,
+                                  {usable.w - frame.left - frame.right, usable.h - frame.top - frame.bottom}));
+    pixelWidth_ = static_cast<int>(std::lround(points.width * window_.scale()));
+    pixelHeight_ = static_cast<int>(std::lround(points.height * window_.scale()));
+}
+
+int WindowBackend::windowX(const SDL_Rect& usable, const Borders& frame) const {
+    if (usable.w <= 0) return SDL_WINDOWPOS_CENTERED;
+    return usable.x + frame.left + (usable.w - frame.left - frame.right - pixelWidth_) / 2;
+}
+
+int WindowBackend::windowY(const SDL_Rect& usable, const Borders& frame) const {
+    if (usable.h <= 0) return SDL_WINDOWPOS_CENTERED;
+    return usable.y + frame.top + (usable.h - frame.top - frame.bottom - pixelHeight_) / 2;
 }
 
 bool WindowBackend::startDrawing(std::string& error) {

@@ -10,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 union SDL_Event;
 
 namespace ui {
@@ -20,7 +21,9 @@ struct WindowStyle {
     bool borderless = false;
 };
 
-// An SDL2 window of the screen's size in points times its scale. Mouse and touch become touches,
+// An SDL2 window of the screen's size in points times its scale, or at a smaller scale where the
+// display's work area cannot hold the whole screen at that one (the window's scale is then set to
+// the one it is shown at, and mouse positions map back to points by it). Mouse and touch become touches,
 // the mouse wheel a pinch around the pointer; the volume keys, + / - and the arrow keys go to
 // callbacks; hiding, minimising or closing the window is leaving the application (resign, then
 // background) and showing it again coming back, while the input focus alone changes no state;
@@ -57,7 +60,22 @@ public:
     void pumpAndPresent();
 
 private:
+    // The window manager's frame around the window, in pixels.
+    struct Borders {
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        bool operator==(const Borders&) const = default;
+    };
+
     WindowBackend(Window& window, core::RunLoop& loop, BackendCallbacks callbacks);
+    // Sets the window's scale, up to `asked`, and pixel size so that the window in its frame fits
+    // the work area `usable`.
+    void fitInto(const SDL_Rect& usable, const Borders& frame, double asked);
+    // Where the window's inside goes so that the window in its frame is centred in `usable`.
+    int windowX(const SDL_Rect& usable, const Borders& frame) const;
+    int windowY(const SDL_Rect& usable, const Borders& frame) const;
     void handle(const SDL_Event& event);
     void leave();
     void present();

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -281,6 +282,31 @@ public:
         run({"xdotool", "mousemove", "--window", window, std::to_string(std::lround(p.x)),
              std::to_string(std::lround(p.y)), "click", "1"});
     }
+    // The inside of `window` on the screen and the frame around it (left, right, top, bottom).
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+        int frame[4] = {};
+    };
+    Placement placement(const std::string& window) const {
+        Placement p;
+        std::istringstream info(run({"xwininfo", "-id", window}));
+        for (std::string line; std::getline(info, line);) {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            const std::string key = line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '));
+            const int value = std::atoi(line.c_str() + colon + 1);
+            if (key == "Absolute upper-left X") p.x = value;
+            if (key == "Absolute upper-left Y") p.y = value;
+            if (key == "Width") p.width = value;
+            if (key == "Height") p.height = value;
+        }
+        // "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 24, 1"
+        std::string extents = run({"xprop", "-id", window, "_NET_FRAME_EXTENTS"});
+        std::replace(extents.begin(), extents.end(), ',', ' ');
+        std::istringstream numbers(extents.substr(extents.find('=') + 1));
+        for (int& side : p.frame) numbers >> side;
+        return p;
+    }
 
 private:
     test_support::PrivateXServer x_;
@@ -322,6 +348,56 @@ TEST(WindowBackendTest, TheClickThatBringsAWindowToTheFrontActs) {
     desktop.activate(appWindow);
     desktop.click(stripWindow, video);
     EXPECT_TRUE(waitUntil([&] { return savedMode(home) == 0; }, 20)) << "one click on the video button";
+}
+
+// The pad, 1366 points tall, asked at scale 2 on a 1024 x 768 screen: the window in its frame fits
+// the screen and shows the whole device at the scale that fits, which is said once, and a click on
+// the shutter lands there at that scale.
+TEST(WindowBackendTest, AWindowLargerThanTheScreenIsShownWholeAtAScaleThatFits) {
+    const Desktop desktop("1024x768x24");
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    const std::string app = test_support::tarvoProgram().string();
+    const core::Point shutter = viewCentre({app, "--device", "pad"}, "uiButtonRec");
+    ASSERT_GT(shutter.x, 0);
+
+    const TempDir dir("tarvo-window-fit");
+    const fs::path home = dir.path() / "home";
+    prepareHome(home);
+    const fs::path errors = dir.path() / "stderr.txt";
+    EnvScope display{"DISPLAY", desktop.x().display()};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+    test_support::ServerProcess application;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    startApplication(application, home, {"--device", "pad", "--scale", "2"}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    const std::string window = desktop.window("TarvoCameraHD");
+    ASSERT_FALSE(window.empty());
+    ASSERT_TRUE(waitUntil([&] { return desktop.brightness(window) > 0.2; }, 30)) << "the camera's picture shows";
+
+    const Desktop::Placement p = desktop.placement(window);
+    const auto [left, right, top, bottom] = p.frame;
+    EXPECT_GT(top, 0) << "the window manager framed the window";
+    EXPECT_GE(p.x - left, 0);
+    EXPECT_GE(p.y - top, 0);
+    EXPECT_LE(p.x + p.width + right, 1024);
+    EXPECT_LE(p.y + p.height + bottom, 768);
+    const double scale = p.width / 1024.0;
+    EXPECT_LT(scale, 1);
+    EXPECT_NEAR(p.height, 1366 * scale, 1) << "the whole device, not a cut-off part of it";
+
+    desktop.click(window, {shutter.x * scale, shutter.y * scale});
+    EXPECT_TRUE(waitUntil([&] { return photosIn(home) == 1; }, 20)) << "the click lands on the shutter";
+
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::size_t notes = 0;
+    for (auto at = said.find("does not fit the screen"); at != std::string::npos;
+         at = said.find("does not fit the screen", at + 1))
+        ++notes;
+    EXPECT_EQ(notes, 1u) << said;
 }
 
 }  // namespace

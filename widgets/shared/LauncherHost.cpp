@@ -9,6 +9,7 @@
 #include "platform/ui/backend_headless.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_fit.h"
 
 namespace widgets {
 namespace {
@@ -42,6 +43,9 @@ int LauncherHost::run(const std::shared_ptr<ui::ViewController>& controller, con
         if (!backend) {
             std::fprintf(stderr, "%s: %s (use --headless without a display)\n", programName_.c_str(), error.c_str());
             return 1;
+        }
+        if (window.scale() < options_.scale) {
+            std::fprintf(stderr, "%s: %s\n", programName_.c_str(), ui::reducedScaleNote(options_.scale, window.scale()).c_str());
         }
     }
     window.setRootViewController(controller);
