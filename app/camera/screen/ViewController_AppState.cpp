@@ -1,7 +1,9 @@
 // Application state transitions and the home-screen quick actions.
+#include "app/camera/rules/LibraryAccessRules.h"
 #include "app/camera/screen/ViewController.h"
 #include "app/shared/Localization.h"
 #include "app/shared/SettingFile.h"
+#include "platform/photos/library.h"
 
 namespace camera {
 
@@ -65,6 +67,12 @@ void ViewController::applicationDidBecomeActiveNotification() {
     subVolumeChangeShutterGet(false);
     subVolumeChangeShutterStart(false);
     if (setup.i_Proc == ScreenProcSetting || setup.i_Proc == ScreenProcCameraRoll) return;
+    // The photo library allowed in the system settings while away: the thumbnail a refusal left
+    // out starts now, as it would at the next start.
+    if (library.b_PHAssetObserverFlg && !library.photoLibraryObserver.isActive() && services_.photoLibrary &&
+        libraryAuthStep(services_.photoLibrary->authorizationStatus()) == LibraryAuthStep::StartObserver) {
+        subPHAssetObserverStart();
+    }
 
     const std::string mode = subGetAppGroup();
     const auto menu = SettingFile::get3DMenuProc();

@@ -113,4 +113,16 @@ TEST_F(HeadlessSystemSettingsTest, AllowingTheCameraThereShowsItsPictureOnComing
     EXPECT_EQ(stored.value("microphone", ""), "denied");
 }
 
+// The photo library allowed there: the next photo shows in the thumbnail, as after a new start.
+TEST_F(HeadlessSystemSettingsTest, AllowingThePhotoLibraryThereStartsTheThumbnail) {
+    storeAnswers(R"({"camera": "granted", "microphone": "granted", "photos": "denied"})");
+    const HeadlessRun r = run(std::string(kToTheSettings) +
+                              "tap-view settingsPhotosSwitch\ntap-view settingsDone\nwait 2\ntap-view uiButtonRec\nwait 2\nquit\n");
+    ASSERT_EQ(r.exitCode, 0);
+    const nlohmann::json* thumbnail = findView(r.tree.at("root"), "uiNewImageView");
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_TRUE(thumbnail->contains("image")) << thumbnail->dump();
+    EXPECT_EQ(storedAnswers().value("photos", ""), "granted");
+}
+
 }  // namespace
