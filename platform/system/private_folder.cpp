@@ -15,9 +15,18 @@ bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& ec)
         std::filesystem::create_directories(folder.parent_path(), ec);
         if (ec) return false;
     }
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
+    if (errno != EEXIST) {
         ec = std::error_code(errno, std::generic_category());
         return false;
+    }
+    // Earlier versions made these folders 0755. One of this user's that nobody else could put
+    // anything in is closed now rather than refused, so single-instance keeps working after an
+    // update; a link, another user's folder or one others can write to is left to be refused.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::chmod(folder.c_str(), 0700);
     }
     return true;
 }

@@ -11,8 +11,8 @@ namespace sys {
 // trusted to be this user's own, so one that someone else could put things in is refused, as
 // other programs refuse their runtime folders.
 
-// Makes `folder` (its parents as usual) open to its owner only, when it is missing; false, with
-// `ec` set, when it cannot be made.
+// Makes `folder` (its parents as usual) open to its owner only, when it is missing, and closes one
+// of the owner's that only the owner can write to; false, with `ec` set, when it cannot be made.
 bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& ec);
 
 // Why `folder` is not such a folder: it is missing, a symbolic link or something other than a

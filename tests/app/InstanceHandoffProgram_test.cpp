@@ -176,7 +176,7 @@ TEST(AStartBesideAnUntrustedSocketFolder, OneOpenToOthersOrALinkIsNotUsed) {
     namespace fs = std::filesystem;
     const UntrustedFolder cases[] = {
         {"open to others", [](const fs::path& f) { ::chmod(f.c_str(), 0777); }, "is open to others (mode 0777"},
-        {"open to the group", [](const fs::path& f) { ::chmod(f.c_str(), 0750); }, "is open to others (mode 0750"},
+        {"writable by the group", [](const fs::path& f) { ::chmod(f.c_str(), 0770); }, "is open to others (mode 0770"},
         {"a link in its place",
          [](const fs::path& f) {
              fs::rename(f, f.string() + ".real");

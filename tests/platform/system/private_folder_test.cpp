@@ -33,7 +33,9 @@ TEST(PrivateFolder, IsMadeForItsOwnerAndAnOpenOrPlantedOneIsRefused) {
         {"made below missing parents", [](const fs::path& f) { fs::remove(f.parent_path()); }, ""},
         {"an owner-only folder", [](const fs::path& f) { withMode(f, 0700); }, ""},
         {"open to all, left so", [](const fs::path& f) { withMode(f, 0777); }, " is open to others (mode 0777; it must be 0700)"},
-        {"readable by others", [](const fs::path& f) { withMode(f, 0704); }, " is open to others (mode 0704"},
+        {"readable by others, as earlier versions made it: closed", [](const fs::path& f) { withMode(f, 0755); }, ""},
+        {"readable by the group only: closed", [](const fs::path& f) { withMode(f, 0750); }, ""},
+        {"writable by others", [](const fs::path& f) { withMode(f, 0703); }, " is open to others (mode 0703"},
         {"writable by the group, sticky", [](const fs::path& f) { withMode(f, 01770); }, " is open to others (mode 1770"},
         {"a link to an owner-only folder",
          [](const fs::path& f) {
