@@ -208,8 +208,7 @@ int run(const app::CommandLine& options) {
             [](const std::string& line) { std::fprintf(stderr, "TarvoCameraHD: %s\n", line.c_str()); });
     }
     ui::Window window(profile->screenSize, options.scale);
-    // The status bar is taller on notched screens, where it flanks the notch.
-    window.setStatusBarHeight(safeArea::isNotchedScreen(profile->screenSize) ? 44 : 20);
+    safeArea::setUpStatusBar(window, profile->screenSize);
 
     // Headless runs never touch the desktop's volume: they keep the in-application model.
     const std::shared_ptr<media::OutputVolume> outputVolume =

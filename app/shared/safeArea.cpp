@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/system/device_profile.h"
+#include "platform/ui/window.h"
 
 safeArea::safeArea() : screen_(sys::currentDevice().screenSize) {}
 
@@ -14,6 +15,12 @@ bool safeArea::isNotchedScreen(core::Size s) {
     if (!(shorter > 0)) return false;
     const double ratio = static_cast<float>(longer / shorter);
     return ratio > 2.1 && ratio < 2.2;
+}
+
+void safeArea::setUpStatusBar(ui::Window& window, core::Size screenBounds) {
+    const bool notched = isNotchedScreen(screenBounds);
+    window.setStatusBarHeight(notched ? 44 : 20);
+    window.setSafeAreaTop(notched ? 44 : 0);
 }
 
 bool safeArea::safeAreaiPhoneXCheck() const { return isNotchedScreen(screen_); }

@@ -2,6 +2,10 @@
 
 #include "platform/core/geometry.h"
 
+namespace ui {
+class Window;
+}
+
 // Fixed insets that keep a screen's controls clear of the notch and the home indicator on phones
 // with a tall notched screen. Each full-screen screen owns one and fills it once with safeAreaInit.
 class safeArea {
@@ -24,6 +28,9 @@ public:
     // The screen is notched: its long side divided by its short side lies strictly between 2.1 and 2.2.
     bool safeAreaiPhoneXCheck() const;
     static bool isNotchedScreen(core::Size screenBounds);
+    // Gives the window the status bar of a device with that screen: taller on a notched screen,
+    // where it flanks the notch, and kept clear there when a screen hides the bar.
+    static void setUpStatusBar(ui::Window& window, core::Size screenBounds);
 
     void safeAreaInit(bool noSideInsets);
 

@@ -58,7 +58,8 @@ Rect NavigationController::contentFrame() const {
 
 double NavigationController::barTopInset() const {
     const Window* w = window() ? window() : Window::main();
-    return w && !prefersStatusBarHidden() ? w->statusBarHeight() : 0;
+    if (!w) return 0;
+    return prefersStatusBarHidden() ? w->safeAreaTop() : std::max(w->statusBarHeight(), w->safeAreaTop());
 }
 
 void NavigationController::setNavigationBarHidden(bool hidden) {

@@ -45,7 +45,8 @@ public:
 
 private:
     Rect contentFrame() const;
-    // Space above the bar: the window's status bar when the screen in front shows it.
+    // Space above the bar: the window's status bar when the screen in front shows it, and its
+    // safe-area top (the notch) when that screen hides it.
     double barTopInset() const;
     void show(const std::shared_ptr<ViewController>& coming, const std::shared_ptr<ViewController>& leaving,
               bool animated, bool forward);

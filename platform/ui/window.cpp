@@ -78,7 +78,7 @@ std::shared_ptr<ViewController> Window::topViewController() const {
 
 bool Window::isStatusBarShown() const {
     auto top = systemVC_ ? systemVC_ : topViewController();
-    return top && !top->prefersStatusBarHidden();
+    return statusBarHeight_ > 0 && top && !top->prefersStatusBarHidden();
 }
 
 StatusBarStyle Window::statusBarStyle() const {

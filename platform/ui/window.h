@@ -53,9 +53,14 @@ public:
 
     AlertPresenter& alerts() { return *alerts_; }
 
-    // ---- status bar, drawn over the screen in front unless it prefers it hidden.
+    // ---- status bar, drawn over the screen in front unless it prefers it hidden. A window whose
+    // bar is 0 high has none (a launcher's).
     double statusBarHeight() const { return statusBarHeight_; }
     void setStatusBarHeight(double h) { statusBarHeight_ = h; }
+    // What of the top a screen keeps clear of when it hides the status bar: the notch stays where
+    // it is. 0 unless set.
+    double safeAreaTop() const { return safeAreaTop_; }
+    void setSafeAreaTop(double top) { safeAreaTop_ = top; }
     bool isStatusBarShown() const;
     StatusBarStyle statusBarStyle() const;
     // What the bar shows; the clock's time and the machine's battery unless replaced (tests).
@@ -93,6 +98,7 @@ private:
     Size size_;
     double scale_;
     double statusBarHeight_ = 20;
+    double safeAreaTop_ = 0;
     std::shared_ptr<View> root_;
     std::shared_ptr<ViewController> rootVC_;
     std::shared_ptr<ViewController> systemVC_;

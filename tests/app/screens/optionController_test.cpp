@@ -15,6 +15,7 @@
 #include "app/shared/AppServices.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
+#include "app/shared/safeArea.h"
 #include "platform/system/application.h"
 #include "platform/ui/slider.h"
 #include "tests/app/screens/ScreensFixture.h"
@@ -251,5 +252,42 @@ TEST_F(OptionOnPro15Test, LensRowShowsTheNoticeBelowSystem17_4) {
         run();
     }
 }
+
+// The pick list hides the status bar; on a notched screen its bar still stays below the notch,
+// where the settings screen's bar is.
+class OptionOnNotchedScreen : public OptionTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    OptionOnNotchedScreen() : OptionTest(GetParam()) {}
+    ui::Rect onScreen(const char* id) {
+        auto v = navi_->navigationBar().findByIdentifier(id);
+        return v ? v->convertRectTo(v->bounds(), nullptr) : ui::Rect{};
+    }
+};
+
+TEST_P(OptionOnNotchedScreen, PickListHeaderStaysBelowTheNotch) {
+    ASSERT_TRUE(safeArea::isNotchedScreen(window_.screenSize()));
+    safeArea::setUpStatusBar(window_, window_.screenSize());
+    open();
+    ASSERT_TRUE(window_.isStatusBarShown());
+    const double notch = window_.statusBarHeight();
+    const ui::Rect settingsTitle = onScreen("navigationTitle");
+    EXPECT_GE(settingsTitle.minY(), notch);
+    table().selectRow({0, 1});
+    run();
+    auto list = std::dynamic_pointer_cast<screens::table04>(navi_->topViewController());
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(window_.isStatusBarShown());
+    EXPECT_EQ(onScreen("navigationTitle"), settingsTitle);
+    EXPECT_GE(onScreen("navigationBack").minY(), notch);
+    EXPECT_GE(list->view()->convertRectTo(list->view()->bounds(), nullptr).minY(),
+              navi_->navigationBar().frame().maxY());
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, OptionOnNotchedScreen, ::testing::Values("notched-phone", "notched-phone-pro"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
