@@ -217,17 +217,16 @@ void CameraRollController::subSetTopBarSub() {
         return;
     }
     const photos::Asset& asset = t_AssetArray[i_CurrentPage];
-    const bool notched = Safe_Area.safeAreaiPhoneXCheck();
-    std::string text = subGetAssetCreateDate(asset);
-    const ui::Size screen = view()->bounds().size;
-    if (notched && screen.height > screen.width) text = "\n\n\n" + text;
+    // One line in line with the buttons (the bar puts its items below the status bar itself); on
+    // a bar too short for the whole date it shrinks a little, then ends in an ellipsis.
     auto title = std::make_shared<ui::Label>();
     title->setIdentifier("topBarTitle");
     title->setFont(ui::Font::bold(13));
-    title->setText(text);
+    title->setText(subGetAssetCreateDate(asset));
     title->setTextAlignment(ui::TextAlignment::Center);
     title->setBackgroundColor(ui::Color::clear());
-    if (notched) title->setNumberOfLines(4);
+    title->adjustsFontSizeToFitWidth = true;
+    title->minimumScaleFactor = kTitleMinimumScale;
     title->sizeToFit();
 
     auto trash = std::make_shared<ui::BarButton>(ui::SystemItem::Trash);
@@ -235,7 +234,7 @@ void CameraRollController::subSetTopBarSub() {
     trash->addAction(ui::ControlEvent::TouchUpInside, [weak](ui::Control&) {
         if (auto self = weak.lock()) self->actBtnDelete();
     });
-    std::vector<ui::BarItem> items{ui::BarItem::item(done), ui::BarItem::flexibleSpace(), ui::BarItem::item(title),
+    std::vector<ui::BarItem> items{ui::BarItem::item(done), ui::BarItem::flexibleSpace(), ui::BarItem::title(title),
                                    ui::BarItem::flexibleSpace()};
     if (asset.mediaType != photos::MediaType::Video) {
         actionButton = std::make_shared<ui::BarButton>(ui::SystemItem::Action);

@@ -43,6 +43,9 @@ inline constexpr double kDragMinimumZoom = 0.4;
 // notched portrait screen), 34 in landscape.
 core::Rect topBarFrame(const core::Rect& baseBounds, bool notched, float portraitTopInset);
 
+// The top bar's title shrinks down to this share of its font before it is cut.
+inline constexpr double kTitleMinimumScale = 0.7;
+
 // How often the browser looks at how the device is held.
 inline constexpr double kOrientationPeriod = 0.1;
 

@@ -13,6 +13,8 @@ namespace {
 constexpr double kMargin = 8;
 constexpr double kItemGap = 8;
 constexpr double kButtonWidth = 44;
+// The items' line: a taller bar keeps them in its lowest part, a lower one is all line.
+constexpr double kContentHeight = 44;
 
 void drawAction(cairo_t* cr, Point c) {
     // A box open at the top with an arrow leaving it.
@@ -87,7 +89,9 @@ void Toolbar::setItems(std::vector<BarItem> items) {
         if (old.view) old.view->removeFromSuperview();
     }
     items_ = std::move(items);
+    natural_.clear();
     for (const auto& item : items_) {
+        natural_.push_back(item.view ? item.view->frame().size : Size{});
         if (item.view) addSubview(item.view);
     }
     layoutSubviews();
@@ -96,11 +100,16 @@ void Toolbar::setItems(std::vector<BarItem> items) {
 void Toolbar::layoutSubviews() {
     const Rect b = bounds();
     double fixed = 0;
+    double titles = 0;
     int flexible = 0;
     int views = 0;
-    for (const auto& item : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const BarItem& item = items_[i];
         if (item.kind == BarItem::Kind::View && item.view) {
-            fixed += item.view->frame().width();
+            fixed += natural_[i].width;
+            ++views;
+        } else if (item.kind == BarItem::Kind::Title && item.view) {
+            titles += natural_[i].width;
             ++views;
         } else if (item.kind == BarItem::Kind::FixedSpace) {
             fixed += item.width;
@@ -109,14 +118,17 @@ void Toolbar::layoutSubviews() {
         }
     }
     fixed += kItemGap * std::max(0, views - 1);
-    const double spare = std::max(0.0, b.width() - 2 * kMargin - fixed);
+    const double room = std::max(0.0, b.width() - 2 * kMargin - fixed);
+    // Titles too wide for the room share it in proportion to their widths.
+    const double titleScale = titles > room ? room / titles : 1.0;
+    const double spare = room - titles * titleScale;
     const double flex = flexible > 0 ? spare / flexible : 0;
-    // The bar's content sits in its lowest 44 points (a tall bar reaches under the status bar).
-    const double contentTop = std::max(0.0, b.height() - 44);
+    const double contentTop = std::max(0.0, b.height() - kContentHeight);
     const double contentHeight = b.height() - contentTop;
     double x = kMargin;
     bool first = true;
-    for (const auto& item : items_) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const BarItem& item = items_[i];
         if (item.kind == BarItem::Kind::FlexibleSpace) {
             x += flex;
             continue;
@@ -128,11 +140,11 @@ void Toolbar::layoutSubviews() {
         if (!item.view) continue;
         if (!first) x += kItemGap;
         first = false;
-        const Size s = item.view->frame().size;
-        // A view taller than the content area is kept inside the bar, as low as it goes.
-        const double y = std::max(0.0, std::min(contentTop + (contentHeight - s.height) / 2, b.height() - s.height));
-        item.view->setFrame({x, y, s.width, s.height});
-        x += s.width;
+        const Size s = natural_[i];
+        const double width = item.kind == BarItem::Kind::Title ? s.width * titleScale : s.width;
+        const double height = std::min(s.height, contentHeight);
+        item.view->setFrame({x, contentTop + (contentHeight - height) / 2, width, height});
+        x += width;
     }
 }
 

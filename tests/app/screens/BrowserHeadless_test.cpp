@@ -67,8 +67,8 @@ TEST_F(BrowserHeadlessTest, TheDateFollowsTheLanguageOfTheScreens) {
         const char* lang;
         const char* pattern;
     } cases[] = {
-        {"ja", R"(\n\n\n\d{4}年\d{1,2}月\d{1,2}日   \d{1,2}:\d{2})"},
-        {"en", R"(\n\n\n[A-Z][a-z]+ \d{1,2}, \d{4}   \d{1,2}:\d{2} [AP]M)"},
+        {"ja", R"(\d{4}年\d{1,2}月\d{1,2}日   \d{1,2}:\d{2})"},
+        {"en", R"([A-Z][a-z]+ \d{1,2}, \d{4}   \d{1,2}:\d{2} [AP]M)"},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(run(shot(std::string("browser-") + c.lang + ".png"), "notched-phone", c.lang), 0) << c.lang;

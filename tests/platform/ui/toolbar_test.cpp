@@ -32,22 +32,60 @@ TEST(Toolbar, ItemsShareTheSpaceLeftByFixedOnes) {
     EXPECT_EQ(done->frame().midY(), 50 + 22);
 }
 
-TEST(Toolbar, AViewTallerThanTheContentStaysInsideTheBar) {
+TEST(Toolbar, AViewTallerThanTheLineIsCutToIt) {
+    // The line is the bar's lowest 44 points, or the whole of a lower bar.
     const struct {
         double barHeight;
         double viewHeight;
         double top;
+        double height;
     } cases[] = {
-        {94, 60.5, 94 - 60.5},  // would reach 8 points below the bar
-        {94, 44, 50},           // fills the content area exactly
-        {44, 60, 0},            // taller than the whole bar: from its top
-        {34, 15, (34 - 15) / 2.0},
+        {94, 60.5, 50, 44},
+        {94, 44, 50, 44},
+        {44, 60, 0, 44},
+        {34, 44, 0, 34},
+        {34, 15, (34 - 15) / 2.0, 15},
     };
     for (const auto& c : cases) {
         auto bar = std::make_shared<ui::Toolbar>(ui::Rect{0, 0, 375, c.barHeight});
         auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, 100, c.viewHeight});
         bar->setItems({ui::BarItem::flexibleSpace(), ui::BarItem::item(title), ui::BarItem::flexibleSpace()});
         EXPECT_DOUBLE_EQ(title->frame().minY(), c.top) << c.barHeight << " " << c.viewHeight;
+        EXPECT_DOUBLE_EQ(title->frame().height(), c.height) << c.barHeight << " " << c.viewHeight;
+    }
+}
+
+TEST(Toolbar, ATitleGivesWaySoThatEveryItemStaysOnTheBar) {
+    // Button, title, Action, 25, Trash: the buttons and spaces take 8 + 44 + 8 + 8 + 44 + 25 + 8 + 44 + 8 = 197.
+    const struct {
+        double barWidth;
+        double titleWidth;
+        double expected;
+    } cases[] = {
+        {375, 100, 100},   // room to spare: its own width
+        {375, 178, 178},   // exactly the room
+        {375, 260, 178},   // narrowed to the room
+        {812, 260, 260},   // a turned screen has room again
+        {150, 260, 0},     // no room at all
+    };
+    for (const auto& c : cases) {
+        auto bar = std::make_shared<ui::Toolbar>(ui::Rect{0, 0, 375, 44});
+        auto left = std::make_shared<ui::BarButton>(ui::SystemItem::Action);
+        auto title = std::make_shared<ui::Label>(ui::Rect{0, 0, c.titleWidth, 16});
+        auto action = std::make_shared<ui::BarButton>(ui::SystemItem::Action);
+        auto trash = std::make_shared<ui::BarButton>(ui::SystemItem::Trash);
+        bar->setItems({ui::BarItem::item(left), ui::BarItem::flexibleSpace(), ui::BarItem::title(title),
+                       ui::BarItem::flexibleSpace(), ui::BarItem::item(action), ui::BarItem::fixedSpace(25),
+                       ui::BarItem::item(trash)});
+        // Laid out again at the case's width: the title starts from its own width, not the last one.
+        bar->setFrame({0, 0, c.barWidth, 44});
+        SCOPED_TRACE(c.barWidth);
+        EXPECT_DOUBLE_EQ(title->frame().width(), c.expected) << c.titleWidth;
+        if (c.barWidth < 197) continue;
+        EXPECT_DOUBLE_EQ(trash->frame().maxX(), c.barWidth - 8);
+        EXPECT_GE(title->frame().minX(), left->frame().maxX() + 8);
+        EXPECT_LE(title->frame().maxX(), action->frame().minX() - 8);
+        EXPECT_DOUBLE_EQ(title->frame().midY(), trash->frame().midY());
     }
 }
 
