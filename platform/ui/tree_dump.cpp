@@ -36,6 +36,8 @@ nlohmann::json dumpTree(const Window& window) {
     nlohmann::json j;
     j["screen"] = {window.screenSize().width, window.screenSize().height};
     j["scale"] = window.scale();
+    if (window.isStatusBarShown())
+        j["statusBar"] = {{"frame", {0, 0, window.screenSize().width, tidy(window.statusBarHeight())}}};
     j["root"] = dumpView(window.rootView());
     return j;
 }

@@ -34,6 +34,8 @@ LauncherHost::LauncherHost(const LauncherOptions& options, const std::string& pr
 int LauncherHost::run(const std::shared_ptr<ui::ViewController>& controller, const LauncherWindow& shape,
                       const std::function<void()>& shown) {
     ui::Window window(shape.size, options_.scale);
+    // A launcher is a small window among others: no status bar of its own.
+    window.setStatusBarHeight(0);
     std::unique_ptr<ui::Backend> backend;
     if (options_.headless) {
         backend = std::make_unique<ui::HeadlessBackend>(window, loop_);

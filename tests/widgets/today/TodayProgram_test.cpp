@@ -8,6 +8,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/view_tree.h"
 
 namespace {
 
@@ -54,6 +55,39 @@ TEST(TodayProgram, AScriptLineItCannotRunEndsWithExitCodeOne) {
                   .exitCode,
               1);
     EXPECT_EQ(test_support::runProgramCapture({todayProgram(), "--timeline"}, true).exitCode, 2);
+}
+
+// A launcher window has no status bar: its tree lists none, and above the photo button's title
+// the button shows nothing but its own colour (a clock drawn over the strip would show there).
+TEST(TodayProgram, NoStatusBarIsDrawnOverTheButtons) {
+    for (const char* lang : {"en", "ja"}) {
+        SCOPED_TRACE(lang);
+        TempDir dir;
+        const auto shot = dir.path() / "strip.png";
+        const auto script = dir.path() / "shot.script";
+        std::ofstream(script) << "screenshot " << shot.string() << "\n";
+        const test_support::RunResult run =
+            test_support::runProgramCapture({todayProgram(), "--headless", "--lang", lang, "--home",
+                                             (dir.path() / "home").string(), "--script", script.string(), "--print-tree"});
+        ASSERT_EQ(run.exitCode, 0);
+        const auto tree = nlohmann::json::parse(run.out);
+        EXPECT_FALSE(tree.contains("statusBar"));
+        const auto* photo = test_support::findView(tree["root"], "photobtn");
+        ASSERT_NE(photo, nullptr);
+        const auto f = (*photo)["frame"].get<std::vector<double>>();
+        // From inside the rounded corners down to a little above the title's line.
+        const int x = static_cast<int>(f[0]) + 12;
+        const int y = static_cast<int>(f[1]) + 2;
+        const int w = static_cast<int>(f[2]) - 24;
+        const int h = static_cast<int>(f[3] / 2) - 12 - 2;
+        ASSERT_GT(h, 3);
+        const test_support::RunResult colours = test_support::runProgramCapture(
+            {"convert", shot.string(), "-crop",
+             std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" + std::to_string(y), "+repage",
+             "-format", "%k", "info:"});
+        ASSERT_EQ(colours.exitCode, 0);
+        EXPECT_EQ(colours.out, "1");
+    }
 }
 
 }  // namespace
