@@ -10,10 +10,14 @@ add_custom_command(
   DEPENDS ${TARVO_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/cmake/BuildResources.cmake
   COMMENT "Building resources")
 # Our own artwork: pictures and sounds drawn by a small generator into <build>/resources.
-add_executable(tarvo_artwork ${CMAKE_SOURCE_DIR}/tools/artwork/main.cpp ${CMAKE_SOURCE_DIR}/tools/artwork/canvas.cpp
-                             ${CMAKE_SOURCE_DIR}/tools/artwork/pictures.cpp ${CMAKE_SOURCE_DIR}/tools/artwork/sounds.cpp)
-target_include_directories(tarvo_artwork PRIVATE ${CMAKE_SOURCE_DIR})
-target_link_libraries(tarvo_artwork PRIVATE PkgConfig::MEDIA)
+# The drawing is a library of its own, which the tests of the pictures link.
+add_library(tarvo_artwork_drawing STATIC ${CMAKE_SOURCE_DIR}/tools/artwork/canvas.cpp
+                                         ${CMAKE_SOURCE_DIR}/tools/artwork/pictures.cpp
+                                         ${CMAKE_SOURCE_DIR}/tools/artwork/sounds.cpp)
+target_include_directories(tarvo_artwork_drawing PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(tarvo_artwork_drawing PUBLIC PkgConfig::MEDIA)
+add_executable(tarvo_artwork ${CMAKE_SOURCE_DIR}/tools/artwork/main.cpp)
+target_link_libraries(tarvo_artwork PRIVATE tarvo_artwork_drawing)
 set(TARVO_ARTWORK_STAMP ${CMAKE_BINARY_DIR}/resources/.artwork-stamp)
 add_custom_command(
   OUTPUT ${TARVO_ARTWORK_STAMP}

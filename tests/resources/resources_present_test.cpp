@@ -63,7 +63,7 @@ TEST(ResourcesTest, PicturesHaveTheSizesTheScreensLayOut) {
     const Case cases[] = {
         {"TarvoGrid01.png", 360, 640},          {"MoxeltaFocus03.png", 110, 110},
         {"TarvoPlay02.png", 90, 90},            {"control8@2x.png", 375, 80},
-        {"TarvoInit2HD3en05.png", 375, 667},    {"TarvoHelpJ11.png", 375, 1280},
+        {"TarvoInit2HD3en05.png", 375, 667},
     };
     ui::ImageLibrary library;
     library.addFolder((kResources / "images").string());

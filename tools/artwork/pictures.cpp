@@ -446,9 +446,9 @@ void inset(const Canvas& page, double x, double y, double w, double h, Color bac
     cairo_restore(cr);
 }
 
-// The help page: the camera's controls, then what each setting does. Taller than a phone screen,
-// so the help screen scrolls through it.
-void helpPage(const Canvas& c, bool english) {
+}  // namespace
+
+double helpPage(const Canvas& c, bool english) {
     cairo_set_source_rgb(c.cr(), 1, 1, 1);
     cairo_paint(c.cr());
     const double w = c.width();
@@ -510,7 +510,14 @@ void helpPage(const Canvas& c, bool english) {
     y += 12;
     y += c.paragraph(english ? "Settings" : "設定", 20, y, w - 40, font(24), kBlack) + 16;
     list(std::begin(settings), std::end(settings));
+    // The end stays clear of a notched phone's home indicator.
+    return std::ceil(y + 34);
 }
+
+namespace {
+
+// As tall as its text: laid out once on a canvas that keeps nothing, to measure it.
+double helpPageHeight(bool english) { return helpPage(Canvas(kHelpWidth, 1), english); }
 
 struct TutorialText {
     std::string title, body;
@@ -608,8 +615,8 @@ std::vector<Picture> allPictures() {
         {"Tarvo3DMenuS02", 35, 35, [](const Canvas& c) { menuIcon(c, 'S'); }},
         {"LockImage", 60, 60, lockImage},
         {"iOS16Lockglance01.png", 300, 300, lockScreenGuide},
-        {"TarvoHelpE05.png", 375, 1280, [](const Canvas& c) { helpPage(c, true); }},
-        {"TarvoHelpJ11.png", 375, 1280, [](const Canvas& c) { helpPage(c, false); }},
+        {"TarvoHelpE05.png", kHelpWidth, helpPageHeight(true), [](const Canvas& c) { helpPage(c, true); }},
+        {"TarvoHelpJ11.png", kHelpWidth, helpPageHeight(false), [](const Canvas& c) { helpPage(c, false); }},
     };
     const char* tutorialNames[2][3] = {
         {"TarvoInit2HD3en05.png", "TarvoInit2HD5en06.png", "TarvoInit2HD4en05.png"},

@@ -17,6 +17,12 @@ struct Picture {
 
 std::vector<Picture> allPictures();
 
+// The help page: the camera's controls, then what each setting does, in English or Japanese,
+// drawn from the top of a canvas kHelpWidth wide. Returns the height it takes, which is the
+// height of its picture: taller than a phone screen, so the help screen scrolls through it.
+inline constexpr double kHelpWidth = 375;
+double helpPage(const Canvas& c, bool english);
+
 // The application's icon for the desktop, drawn to fill the canvas.
 void applicationIcon(const Canvas& c);
 // The two launchers' icons, the same way.

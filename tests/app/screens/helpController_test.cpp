@@ -43,6 +43,9 @@ TEST_F(HelpTest, PictureOfTheLanguageFillsTheWidthAndScrolls) {
         EXPECT_GT(scroll.contentSize().height, scroll.bounds().height());  // taller than the screen
         window_.scrollWheel({w / 2, 300}, 0, 120);
         EXPECT_EQ(scroll.contentOffset().y, 120);
+        // On to the end: the picture's last row comes into view at the bottom of the screen.
+        for (int i = 0; i < 100; ++i) window_.scrollWheel({w / 2, 300}, 0, 120);
+        EXPECT_EQ(scroll.contentOffset().y + scroll.bounds().height(), picture()->frame().maxY());
         nav_->pop(false);
         nav_->dismiss(false);
         run();
