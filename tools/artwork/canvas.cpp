@@ -110,3 +110,9 @@ bool Canvas::writePng(const std::filesystem::path& file) const {
 }
 
 }  // namespace artwork
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig keeps its font configuration for the life of the process, by design; the leak
+// checker is told so, so that programs drawing with the canvas still have their own leaks caught.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
