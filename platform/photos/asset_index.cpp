@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <limits>
 #include <system_error>
@@ -126,6 +127,113 @@ ErrorCode openErrorCodeOf(sqlite3* db, int sqliteCode) {
     return errorCodeOf(sqliteCode);
 }
 
+Error dbErrorOf(sqlite3* db, const std::string& what) {
+    return Error{errorCodeOf(sqlite3_errcode(db)), what + ": " + sqlite3_errmsg(db)};
+}
+
+// Steps `s` to its end, handing each row to `row`: a step that fails is an error, not the end.
+template <typename Row>
+Error readRows(sqlite3* db, const Statement& s, const std::string& what, Row&& row) {
+    if (!s.ok()) return dbErrorOf(db, what);
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) row(s.get());
+    if (rc != SQLITE_DONE) return dbErrorOf(db, what);
+    return {};
+}
+
+// A column as SQLite declares it.
+struct Column {
+    std::string name;
+    std::string type;
+    bool notNull = false;
+    bool hasDefault = false;
+    int keyPosition = 0;
+};
+
+// The columns of `table`; nothing when no table (a view, say) has that name.
+Error columnsOf(sqlite3* db, const std::string& table, std::optional<std::vector<Column>>& columns) {
+    columns.reset();
+    Statement kind(db, "SELECT type FROM sqlite_master WHERE name = ?1");
+    if (kind.ok()) bindText(kind.get(), 1, table);
+    bool isTable = false;
+    if (Error e = readRows(db, kind, "shape of " + table, [&](sqlite3_stmt* s) { isTable = columnText(s, 0) == "table"; })) {
+        return e;
+    }
+    if (!isTable) return {};
+    Statement info(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?1)");
+    if (info.ok()) bindText(info.get(), 1, table);
+    std::vector<Column> out;
+    if (Error e = readRows(db, info, "shape of " + table, [&](sqlite3_stmt* s) {
+            out.push_back(Column{columnText(s, 0), columnText(s, 1), sqlite3_column_int(s, 2) != 0,
+                                 sqlite3_column_type(s, 3) != SQLITE_NULL, sqlite3_column_int(s, 4)});
+        })) {
+        return e;
+    }
+    columns = std::move(out);
+    return {};
+}
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// How SQLite takes a declared type: what it converts the values put into the column to.
+enum class Affinity { Integer, Text, Blob, Real, Numeric };
+
+Affinity affinityOf(const std::string& declared) {
+    const std::string t = upper(declared);
+    const auto has = [&t](const char* part) { return t.find(part) != std::string::npos; };
+    if (has("INT")) return Affinity::Integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT")) return Affinity::Text;
+    if (t.empty() || has("BLOB")) return Affinity::Blob;
+    if (has("REAL") || has("FLOA") || has("DOUB")) return Affinity::Real;
+    return Affinity::Numeric;
+}
+
+// What keeps `found` from serving as `wanted` in `table`; empty when it serves. Keys must be
+// declared alike (only a column declared INTEGER is the row's own number), other columns must
+// convert values alike (a date stored as text sorts as text), and a column the library leaves
+// empty must take an empty value.
+std::string mismatch(const std::string& table, const Column& wanted, const Column& found) {
+    const std::string where = table + "." + wanted.name;
+    if (found.keyPosition != wanted.keyPosition || (wanted.keyPosition > 0 && upper(found.type) != upper(wanted.type))) {
+        return where + " is not the key it should be";
+    }
+    if (affinityOf(found.type) != affinityOf(wanted.type)) {
+        return where + " is of type '" + found.type + "' instead of " + wanted.type;
+    }
+    if (found.notNull && !wanted.notNull) return where + " refuses the empty value the library stores in it";
+    return {};
+}
+
+// Columns the library does not know are kept, as long as a row can be written without them.
+std::string unknownMismatch(const std::string& table, const Column& found) {
+    const std::string where = table + "." + found.name;
+    if (found.keyPosition > 0) return where + " is part of the key";
+    if (found.notNull && !found.hasDefault) return where + " needs a value the library does not give";
+    return {};
+}
+
+// What keeps the table found under `table`'s name from serving as the one wanted; empty when it serves.
+std::string tableMismatch(const std::string& table, const std::vector<Column>& wanted,
+                          const std::optional<std::vector<Column>>& found) {
+    if (!found) return table + " is not a table";
+    const auto named = [](const std::vector<Column>& columns, const std::string& name) {
+        return std::find_if(columns.begin(), columns.end(), [&name](const Column& c) { return c.name == name; });
+    };
+    for (const Column& w : wanted) {
+        const auto f = named(*found, w.name);
+        if (f == found->end()) return table + " has no column " + w.name;
+        if (std::string wrong = mismatch(table, w, *f); !wrong.empty()) return wrong;
+    }
+    for (const Column& f : *found) {
+        if (named(wanted, f.name) != wanted.end()) continue;
+        if (std::string wrong = unknownMismatch(table, f); !wrong.empty()) return wrong;
+    }
+    return {};
+}
+
 // The ten columns of kColumns as parameters 1 to 10.
 void bindAsset(sqlite3_stmt* s, const Asset& a) {
     bindText(s, 1, a.localIdentifier);
@@ -168,6 +276,7 @@ std::unique_ptr<AssetIndex> AssetIndex::open(const std::filesystem::path& file, 
     // A file the process may not write opens read-only without a word; every change would fail.
     if (sqlite3_db_readonly(db, "main") == 1) return fail(ErrorCode::NotWritable, file.string() + " is read-only");
     if (Error e = index->exec(kSchema)) return fail(e.code, file.string() + ": " + e.message);
+    if (Error e = index->checkShape()) return fail(e.code, file.string() + ": " + e.message);
     if (Error e = index->check()) return fail(e.code, file.string() + ": " + e.message);
     return index;
 }
@@ -181,11 +290,33 @@ Error AssetIndex::check() {
     return {};
 }
 
+// Tables made by someone else, or by a program of another shape, under our names: every read or
+// write of them would fail (or, worse, read as empty) until the index is built again.
+Error AssetIndex::checkShape() {
+    sqlite3* wanted = nullptr;
+    if (sqlite3_open_v2(":memory:", &wanted, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(wanted, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(wanted);
+        return Error{ErrorCode::Io, "out of memory"};
+    }
+    std::vector<std::string> tables;
+    Error error = readRows(wanted, Statement(wanted, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"),
+                           "schema", [&](sqlite3_stmt* s) { tables.push_back(columnText(s, 0)); });
+    for (const auto& table : tables) {
+        if (error) break;
+        std::optional<std::vector<Column>> want;
+        std::optional<std::vector<Column>> have;
+        if ((error = columnsOf(wanted, table, want)) || (error = columnsOf(db_, table, have))) break;
+        const std::string wrong = tableMismatch(table, *want, have);
+        if (!wrong.empty()) error = Error{ErrorCode::Database, "index of another shape: " + wrong};
+    }
+    sqlite3_close(wanted);
+    return error;
+}
+
 AssetIndex::~AssetIndex() { sqlite3_close(db_); }
 
-Error AssetIndex::dbError(const std::string& what) const {
-    return Error{errorCodeOf(sqlite3_errcode(db_)), what + ": " + sqlite3_errmsg(db_)};
-}
+Error AssetIndex::dbError(const std::string& what) const { return dbErrorOf(db_, what); }
 
 Error AssetIndex::exec(const char* sql) {
     char* message = nullptr;
@@ -230,28 +361,28 @@ Error AssetIndex::removePending(std::int64_t seq) {
     return {};
 }
 
-std::vector<PendingChange> AssetIndex::pending() const {
-    Statement s(db_, std::string("SELECT ") + kColumns + ", moved_from, remove_path, action, seq FROM pending ORDER BY seq");
-    std::vector<PendingChange> out;
-    if (!s.ok()) return out;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+Error AssetIndex::pending(std::vector<PendingChange>& changes) const {
+    changes.clear();
+    const Statement s(db_, std::string("SELECT ") + kColumns + ", moved_from, remove_path, action, seq FROM pending ORDER BY seq");
+    Error e = readRows(db_, s, "journal", [&](sqlite3_stmt* row) {
         PendingChange c;
-        c.asset = readAsset(s.get());
-        c.movedFrom = columnText(s.get(), 10);
-        c.removePath = columnText(s.get(), 11);
-        c.action = columnText(s.get(), 12) == "remove" ? PendingChange::Action::Remove : PendingChange::Action::Create;
-        c.seq = sqlite3_column_int64(s.get(), 13);
-        out.push_back(std::move(c));
-    }
-    return out;
+        c.asset = readAsset(row);
+        c.movedFrom = columnText(row, 10);
+        c.removePath = columnText(row, 11);
+        c.action = columnText(row, 12) == "remove" ? PendingChange::Action::Remove : PendingChange::Action::Create;
+        c.seq = sqlite3_column_int64(row, 13);
+        changes.push_back(std::move(c));
+    });
+    if (e) changes.clear();
+    return e;
 }
 
-std::vector<std::string> AssetIndex::namedFiles() const {
-    Statement s(db_, "SELECT file_name FROM assets UNION SELECT file_name FROM pending");
-    std::vector<std::string> out;
-    if (!s.ok()) return out;
-    while (sqlite3_step(s.get()) == SQLITE_ROW) out.push_back(columnText(s.get(), 0));
-    return out;
+Error AssetIndex::namedFiles(std::vector<std::string>& names) const {
+    names.clear();
+    const Statement s(db_, "SELECT file_name FROM assets UNION SELECT file_name FROM pending");
+    Error e = readRows(db_, s, "file names", [&](sqlite3_stmt* row) { names.push_back(columnText(row, 0)); });
+    if (e) names.clear();
+    return e;
 }
 
 Error AssetIndex::remove(const std::string& localIdentifier) {
@@ -273,34 +404,39 @@ Error AssetIndex::updateLocation(const std::string& localIdentifier, const std::
     return {};
 }
 
-std::optional<Asset> AssetIndex::find(const std::string& localIdentifier) const {
-    Statement s(db_, std::string("SELECT ") + kColumns + " FROM assets WHERE id = ?1");
-    if (!s.ok()) return std::nullopt;
-    bindText(s.get(), 1, localIdentifier);
-    if (sqlite3_step(s.get()) != SQLITE_ROW) return std::nullopt;
-    return readAsset(s.get());
+Error AssetIndex::find(const std::string& localIdentifier, std::optional<Asset>& asset) const {
+    asset.reset();
+    const Statement s(db_, std::string("SELECT ") + kColumns + " FROM assets WHERE id = ?1");
+    if (s.ok()) bindText(s.get(), 1, localIdentifier);
+    Error e = readRows(db_, s, "find " + localIdentifier, [&](sqlite3_stmt* row) { asset = readAsset(row); });
+    if (e) asset.reset();
+    return e;
 }
 
-std::vector<Asset> AssetIndex::fetch(const FetchOptions& options) const {
+Error AssetIndex::fetch(const FetchOptions& options, std::vector<Asset>& assets) const {
+    assets.clear();
     // Only fixed SQL text is chosen here; the values are bound.
     std::string sql = std::string("SELECT ") + kColumns + " FROM assets WHERE (?1 IS NULL OR media_type = ?1)";
     sql += options.ascending ? " ORDER BY creation_date ASC, rowid ASC" : " ORDER BY creation_date DESC, rowid DESC";
     sql += " LIMIT ?2";
-    Statement s(db_, sql);
-    std::vector<Asset> out;
-    if (!s.ok()) return out;
-    if (options.mediaType) sqlite3_bind_text(s.get(), 1, mediaTypeText(*options.mediaType), -1, SQLITE_STATIC);
-    sqlite3_bind_int64(s.get(), 2, options.limit == 0 ? -1 : static_cast<sqlite3_int64>(options.limit));
-    while (sqlite3_step(s.get()) == SQLITE_ROW) out.push_back(readAsset(s.get()));
-    return out;
+    const Statement s(db_, sql);
+    if (s.ok()) {
+        if (options.mediaType) sqlite3_bind_text(s.get(), 1, mediaTypeText(*options.mediaType), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(s.get(), 2, options.limit == 0 ? -1 : static_cast<sqlite3_int64>(options.limit));
+    }
+    Error e = readRows(db_, s, "fetch", [&](sqlite3_stmt* row) { assets.push_back(readAsset(row)); });
+    if (e) assets.clear();
+    return e;
 }
 
-std::size_t AssetIndex::count(std::optional<MediaType> mediaType) const {
-    Statement s(db_, "SELECT COUNT(*) FROM assets WHERE (?1 IS NULL OR media_type = ?1)");
-    if (!s.ok()) return 0;
-    if (mediaType) sqlite3_bind_text(s.get(), 1, mediaTypeText(*mediaType), -1, SQLITE_STATIC);
-    if (sqlite3_step(s.get()) != SQLITE_ROW) return 0;
-    return static_cast<std::size_t>(sqlite3_column_int64(s.get(), 0));
+Error AssetIndex::count(std::optional<MediaType> mediaType, std::size_t& n) const {
+    n = 0;
+    const Statement s(db_, "SELECT COUNT(*) FROM assets WHERE (?1 IS NULL OR media_type = ?1)");
+    if (s.ok() && mediaType) sqlite3_bind_text(s.get(), 1, mediaTypeText(*mediaType), -1, SQLITE_STATIC);
+    std::size_t counted = 0;
+    Error e = readRows(db_, s, "count", [&](sqlite3_stmt* row) { counted = static_cast<std::size_t>(sqlite3_column_int64(row, 0)); });
+    if (!e) n = counted;
+    return e;
 }
 
 }  // namespace photos

@@ -38,7 +38,8 @@ public:
     static constexpr std::chrono::milliseconds kBusyTimeout{2000};
 
     // Opens or creates the index file (and its folder); null with `error` set on failure:
-    // Database only for a file SQLite finds damaged or not a database at all, NotWritable for one
+    // Database only for a file SQLite finds damaged or not a database at all, or whose tables are
+    // not the ones the library reads and writes (see checkShape), NotWritable for one
     // that may not be written (or a folder that may not be), Busy for one another process keeps
     // locked past `busyTimeout`, Io for a place that cannot be opened as a file at all.
     static std::unique_ptr<AssetIndex> open(const std::filesystem::path& file, Error* error,
@@ -55,20 +56,23 @@ public:
     Error remove(const std::string& localIdentifier);
     Error updateLocation(const std::string& localIdentifier, const std::optional<Location>& location);
 
-    std::optional<Asset> find(const std::string& localIdentifier) const;
-    std::vector<Asset> fetch(const FetchOptions& options) const;
-    std::size_t count(std::optional<MediaType> mediaType = std::nullopt) const;
+    // Reads fill their answer and return no error, or return the error and leave it empty: a
+    // statement that cannot be prepared or stepped is never an empty answer.
+    Error find(const std::string& localIdentifier, std::optional<Asset>& asset) const;
+    Error fetch(const FetchOptions& options, std::vector<Asset>& assets) const;
+    Error count(std::optional<MediaType> mediaType, std::size_t& n) const;
     // Every file name an asset row or a pending change names.
-    std::vector<std::string> namedFiles() const;
+    Error namedFiles(std::vector<std::string>& names) const;
 
     Error addPending(PendingChange& change);  // sets change.seq
     Error removePending(std::int64_t seq);
-    std::vector<PendingChange> pending() const;
+    Error pending(std::vector<PendingChange>& changes) const;
 
 private:
     explicit AssetIndex(sqlite3* db) : db_(db) {}
     Error exec(const char* sql);
     Error check();
+    Error checkShape();
     Error dbError(const std::string& what) const;
 
     sqlite3* db_ = nullptr;

@@ -217,7 +217,8 @@ struct Commit {
                     break;
                 }
                 case Request::Kind::Delete: {
-                    const auto asset = index.find(r.localIdentifier);
+                    std::optional<Asset> asset;
+                    if (Error e = index.find(r.localIdentifier, asset)) return e;
                     if (!asset) return Error{ErrorCode::AssetNotFound, "no asset " + r.localIdentifier};
                     if (Error e = index.remove(r.localIdentifier)) return e;
                     if (isSafeFileName(asset->fileName)) {
@@ -255,7 +256,10 @@ CommitResult commitChanges(AssetIndex& index, const fs::path& folder, const core
     fs::create_directories(folder, ec);
     if (ec) return CommitResult{fileError("cannot create " + folder.string(), ec.value()), {}, {}, {}};
     Commit c{index, folder, clock, hook, {}, {}, {}, &requests};
-    for (const auto& name : index.namedFiles()) c.taken.insert(name);
+    std::vector<std::string> named;
+    // Names that cannot be read must not read as none taken: a new file could take one of them.
+    if (Error e = index.namedFiles(named)) return CommitResult{e, {}, {}, {}};
+    c.taken.insert(named.begin(), named.end());
     for (const auto& r : requests) {
         Error e;
         if (r.kind == Request::Kind::CreateFromData) e = c.planData(r);

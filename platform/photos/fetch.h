@@ -18,13 +18,16 @@ struct FetchOptions {
     bool operator==(const FetchOptions&) const = default;
 };
 
-// The answer of one fetch: a snapshot that later changes do not alter.
+// The answer of one fetch: a snapshot that later changes do not alter. A fetch the index could not
+// answer holds no assets and says why in error(): it is not an empty library.
 class FetchResult {
 public:
     FetchResult() = default;
-    FetchResult(FetchOptions options, std::vector<Asset> assets) : options_(options), assets_(std::move(assets)) {}
+    FetchResult(FetchOptions options, std::vector<Asset> assets, Error error = {})
+        : options_(options), assets_(std::move(assets)), error_(std::move(error)) {}
 
     const FetchOptions& options() const { return options_; }
+    const Error& error() const { return error_; }
     const std::vector<Asset>& assets() const { return assets_; }
     std::size_t count() const { return assets_.size(); }
     bool empty() const { return assets_.empty(); }
@@ -36,6 +39,7 @@ public:
 private:
     FetchOptions options_;
     std::vector<Asset> assets_;
+    Error error_;
 };
 
 // Applies `options` to every asset of the library in ascending order (creation date, then order

@@ -32,6 +32,11 @@ struct DelaySpec {
     double seconds;
 };
 
+// Hands a read's error to the caller that asked for it.
+void report(Error e, Error* error) {
+    if (error) *error = std::move(e);
+}
+
 }  // namespace
 
 struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
@@ -146,8 +151,11 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
             result = commitChanges(*index, config.folder, *clock, requests, hook);
             const bool changed =
                 !result.insertedIds.empty() || !result.removedIds.empty() || !result.changedIds.empty();
-            if (!result.error && changed && hasObservers()) {
-                after = std::make_shared<const std::vector<Asset>>(index->fetch(FetchOptions{}));
+            // A change whose after-image cannot be read reaches no observer rather than telling
+            // them the library emptied; its completion still says it was made.
+            std::vector<Asset> all;
+            if (!result.error && changed && hasObservers() && !index->fetch(FetchOptions{}, all)) {
+                after = std::make_shared<const std::vector<Asset>>(std::move(all));
             }
         }
         if (result.error) {
@@ -185,9 +193,14 @@ struct Library::Impl : std::enable_shared_from_this<Library::Impl> {
         for (const auto& r : requests.requests()) {
             if (r.kind != Request::Kind::Delete) continue;
             std::optional<Asset> a;
+            Error readError;
             {
                 std::lock_guard lock(indexMutex);
-                a = index->find(r.localIdentifier);
+                readError = index->find(r.localIdentifier, a);
+            }
+            if (readError) {
+                finish(completion, false, std::move(readError));
+                return;
             }
             if (!a) {
                 finish(completion, false, Error{ErrorCode::AssetNotFound, "no asset " + r.localIdentifier});
@@ -345,29 +358,38 @@ void Library::performChanges(ChangeBlock block, Completion completion) {
 
 FetchResult Library::fetchAssets(const FetchOptions& options) const {
     if (!impl_->accessAllowed()) return FetchResult(options, {});
+    std::vector<Asset> assets;
     std::lock_guard lock(impl_->indexMutex);
-    return FetchResult(options, impl_->index->fetch(options));
+    Error error = impl_->index->fetch(options, assets);
+    return FetchResult(options, std::move(assets), std::move(error));
 }
 
-std::size_t Library::assetCount(std::optional<MediaType> mediaType) const {
+std::size_t Library::assetCount(std::optional<MediaType> mediaType, Error* error) const {
+    report({}, error);
     if (!impl_->accessAllowed()) return 0;
+    std::size_t n = 0;
     std::lock_guard lock(impl_->indexMutex);
-    return impl_->index->count(mediaType);
+    report(impl_->index->count(mediaType, n), error);
+    return n;
 }
 
-std::optional<Asset> Library::newestAsset() const {
+std::optional<Asset> Library::newestAsset(Error* error) const {
     FetchOptions newestFirst;
     newestFirst.ascending = false;
     newestFirst.limit = 1;
     const FetchResult r = fetchAssets(newestFirst);
+    report(r.error(), error);
     if (r.empty()) return std::nullopt;
     return r.at(0);
 }
 
-std::optional<Asset> Library::asset(const std::string& localIdentifier) const {
+std::optional<Asset> Library::asset(const std::string& localIdentifier, Error* error) const {
+    report({}, error);
     if (!impl_->accessAllowed()) return std::nullopt;
+    std::optional<Asset> found;
     std::lock_guard lock(impl_->indexMutex);
-    return impl_->index->find(localIdentifier);
+    report(impl_->index->find(localIdentifier, found), error);
+    return found;
 }
 
 std::optional<std::filesystem::path> Library::fileOf(const Asset& asset) const {

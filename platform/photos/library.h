@@ -80,11 +80,12 @@ public:
     // Runs `block` on the library's queue and commits what it asked for, all or nothing.
     void performChanges(ChangeBlock block, Completion completion);
 
-    // Fetches.
+    // Fetches. An index that cannot be read answers with no assets and says so: in the result's
+    // error(), or in `error` when one is given.
     FetchResult fetchAssets(const FetchOptions& options = {}) const;
-    std::size_t assetCount(std::optional<MediaType> mediaType = std::nullopt) const;
-    std::optional<Asset> newestAsset() const;
-    std::optional<Asset> asset(const std::string& localIdentifier) const;
+    std::size_t assetCount(std::optional<MediaType> mediaType = std::nullopt, Error* error = nullptr) const;
+    std::optional<Asset> newestAsset(Error* error = nullptr) const;
+    std::optional<Asset> asset(const std::string& localIdentifier, Error* error = nullptr) const;
     // The asset's file; null when its recorded name is not a plain file name.
     std::optional<std::filesystem::path> fileOf(const Asset& asset) const;
 

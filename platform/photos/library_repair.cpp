@@ -101,8 +101,10 @@ bool moveAsideWithCompanions(const fs::path& indexFile, std::vector<std::string>
 
 }  // namespace
 
-int finishPendingChanges(AssetIndex& index, const fs::path& folder) {
-    const auto changes = index.pending();
+Error finishPendingChanges(AssetIndex& index, const fs::path& folder, int& finished) {
+    finished = 0;
+    std::vector<PendingChange> changes;
+    if (Error e = index.pending(changes)) return e;
     for (const auto& c : changes) {
         if (c.action == PendingChange::Action::Remove) {
             carryOutRemoval(folder, c);
@@ -125,12 +127,15 @@ int finishPendingChanges(AssetIndex& index, const fs::path& folder) {
             (void)index.removePending(c.seq);
         }
     }
-    return static_cast<int>(changes.size());
+    finished = static_cast<int>(changes.size());
+    return {};
 }
 
-int adoptOrphanFiles(AssetIndex& index, const fs::path& folder) {
-    std::set<std::string> named;
-    for (auto& n : index.namedFiles()) named.insert(std::move(n));
+Error adoptOrphanFiles(AssetIndex& index, const fs::path& folder, int& adopted) {
+    adopted = 0;
+    std::vector<std::string> names;
+    if (Error e = index.namedFiles(names)) return e;
+    const std::set<std::string> named(names.begin(), names.end());
     std::vector<fs::path> files;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -139,45 +144,50 @@ int adoptOrphanFiles(AssetIndex& index, const fs::path& folder) {
         files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
-    int adopted = 0;
     for (const auto& file : files) {
         struct stat st {};
         if (!isRegular(file, st)) continue;
         const auto asset = describe(file, st);
         if (asset && !insertAlone(index, *asset, 0)) ++adopted;
     }
-    return adopted;
+    return {};
 }
 
 std::unique_ptr<AssetIndex> openAndRepair(const fs::path& indexFile, const fs::path& folder,
                                           std::vector<std::string>& notes, Error* error,
                                           std::chrono::milliseconds busyTimeout) {
-    Error openError;
-    auto index = AssetIndex::open(indexFile, &openError, busyTimeout);
-    // Only a file SQLite finds damaged is set aside: a locked or read-only one is sound, and
-    // anything else at the index's place is not ours to move.
-    struct stat st {};
-    if (!index && openError.code == ErrorCode::Database && isRegular(indexFile, st)) {
-        notes.push_back("the photo index could not be used: " + openError.message);
-        if (moveAsideWithCompanions(indexFile, notes)) {
-            index = AssetIndex::open(indexFile, &openError, busyTimeout);
-        } else {
-            openError = Error{ErrorCode::NotWritable, "the photo index " + indexFile.string() +
-                                                          " is damaged and its folder cannot be written to set it aside"};
-        }
-    }
-    if (!index) {
-        if (error) *error = openError;
+    auto fail = [error](Error e) -> std::unique_ptr<AssetIndex> {
+        if (error) *error = std::move(e);
         return nullptr;
+    };
+    bool builtAgain = false;
+    for (;;) {
+        Error problem;
+        auto index = AssetIndex::open(indexFile, &problem, busyTimeout);
+        if (index) {
+            removeStalePlacings(folder);
+            int finished = 0;
+            int adopted = 0;
+            problem = finishPendingChanges(*index, folder, finished);
+            if (finished > 0) notes.push_back("finished " + std::to_string(finished) + " interrupted library change(s)");
+            if (!problem) problem = adoptOrphanFiles(*index, folder, adopted);
+            if (adopted > 0) {
+                notes.push_back("took " + std::to_string(adopted) + " file(s) found in " + folder.string() + " into the library");
+            }
+            if (!problem) return index;
+            index.reset();
+        }
+        // Only a file SQLite finds damaged, or cannot read, is set aside, and only once: a locked
+        // or read-only one is sound, and anything else at the index's place is not ours to move.
+        struct stat st {};
+        if (builtAgain || problem.code != ErrorCode::Database || !isRegular(indexFile, st)) return fail(std::move(problem));
+        notes.push_back("the photo index could not be used: " + problem.message);
+        if (!moveAsideWithCompanions(indexFile, notes)) {
+            return fail(Error{ErrorCode::NotWritable,
+                              "the photo index " + indexFile.string() + " is damaged and its folder cannot be written to set it aside"});
+        }
+        builtAgain = true;
     }
-    removeStalePlacings(folder);
-    if (const int n = finishPendingChanges(*index, folder); n > 0) {
-        notes.push_back("finished " + std::to_string(n) + " interrupted library change(s)");
-    }
-    if (const int n = adoptOrphanFiles(*index, folder); n > 0) {
-        notes.push_back("took " + std::to_string(n) + " file(s) found in " + folder.string() + " into the library");
-    }
-    return index;
 }
 
 }  // namespace photos

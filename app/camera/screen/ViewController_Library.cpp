@@ -28,12 +28,18 @@ constexpr int kThumbnailPixels = 100;
 // ---- Thumbnail
 
 void ViewController::subGetPHAssetNew(bool nameOnly) {
-    if (!nameOnly && controls.uiNewImageView) controls.uiNewImageView->setImage({});
     const auto& lib = services_.photoLibrary;
-    if (!lib) return;
+    if (!lib) {
+        if (!nameOnly && controls.uiNewImageView) controls.uiNewImageView->setImage({});
+        return;
+    }
     photos::FetchOptions options;
     options.ascending = true;
     const photos::FetchResult fetched = lib->fetchAssets(options);
+    // An index that could not be read is no empty library: the thumbnail, the count and the next
+    // movie name stay as the last read left them.
+    if (fetched.error()) return;
+    if (!nameOnly && controls.uiNewImageView) controls.uiNewImageView->setImage({});
     if (!library.savePhAssetsColl) library.savePhAssetsColl = fetched;
     const NewestAssetPick pick = pickNewestAsset(fetched, kUserLibraryCollections, nameOnly);
     library.i_PHAssetCount = pick.count;

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -409,6 +410,166 @@ TEST_F(LibraryRepair, CreationDatesBeyondWhatATimeHoldsAreBroughtToItsEdge) {
     reopen();
     const auto date = library->newestAsset()->creationDate;
     EXPECT_GT(date, std::chrono::system_clock::from_time_t(4'000'000'000));
+}
+
+
+// Runs SQL on the index through a connection of its own, as another program would.
+void runSql(const fs::path& index, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(index.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
+    EXPECT_EQ(rc, SQLITE_OK) << sql << ": " << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// The journal's columns after its number, as the library makes them.
+const std::string kPendingColumns =
+    "action TEXT NOT NULL, id TEXT NOT NULL, creation_date INTEGER NOT NULL, media_type TEXT NOT NULL,"
+    " file_name TEXT NOT NULL, pixel_width INTEGER NOT NULL DEFAULT 0, pixel_height INTEGER NOT NULL DEFAULT 0,"
+    " duration REAL NOT NULL DEFAULT 0, latitude REAL, longitude REAL, source INTEGER NOT NULL DEFAULT 1,"
+    " moved_from TEXT NOT NULL DEFAULT '', remove_path TEXT NOT NULL DEFAULT ''";
+
+// The assets table made again with its dates declared as `type`, its rows kept.
+std::string assetsWithDatesOfType(const std::string& type) {
+    return "ALTER TABLE assets RENAME TO old; CREATE TABLE assets (id TEXT PRIMARY KEY NOT NULL, creation_date " + type +
+           " NOT NULL, media_type TEXT NOT NULL, file_name TEXT NOT NULL, pixel_width INTEGER NOT NULL DEFAULT 0,"
+           " pixel_height INTEGER NOT NULL DEFAULT 0, duration REAL NOT NULL DEFAULT 0, latitude REAL, longitude REAL,"
+           " source INTEGER NOT NULL DEFAULT 1); INSERT INTO assets SELECT * FROM old; DROP TABLE old";
+}
+
+struct ShapeCase {
+    const char* name;
+    std::string sql;
+    bool rebuilt;  // the library cannot work with it, so it is set aside and built again
+};
+
+class IndexShape : public LibraryRepair, public ::testing::WithParamInterface<ShapeCase> {
+protected:
+    std::set<std::string> identifiers() const {
+        std::set<std::string> out;
+        for (const auto& a : all()) out.insert(a.localIdentifier);
+        return out;
+    }
+};
+
+// Tables of another shape under the index's names: every start would take every file in again
+// and every save would fail. Set aside and built again once, they are not; columns the library
+// does not know, and types spelled otherwise that SQLite takes alike, are kept as they are.
+TEST_P(IndexShape, AnIndexOfAnotherShapeIsBuiltAgainOnceAndThenWorks) {
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(change([i](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(8 + i, 8)); }).first);
+    }
+    fs::create_directories(documents());
+    test::makeMovie(documents() / "m.mov");
+    ASSERT_TRUE(change([&](ChangeRequests& r) { r.createAssetFromFile(documents() / "m.mov", MediaType::Video, {}); }).first);
+    const std::set<std::string> ids = identifiers();
+    library.reset();
+    runSql(config.indexFile, GetParam().sql);
+
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(testing::Message() << "start " << start);
+        reopen();
+        ASSERT_TRUE(library);
+        EXPECT_EQ(library->assetCount(), 4u);
+        expectOneRowPerFile();
+        EXPECT_EQ(setAside().size(), GetParam().rebuilt ? 1u : 0u);
+        EXPECT_EQ(library->repairNotes().empty(), start > 1 || !GetParam().rebuilt)
+            << testing::PrintToString(library->repairNotes());
+        if (!GetParam().rebuilt) {
+            EXPECT_EQ(identifiers(), ids);
+        }
+    }
+    std::string id;
+    const auto [saved, error] = change([&](ChangeRequests& r) { id = r.createAssetFromImageData(test::encodeJpeg(20, 9)).localIdentifier; });
+    ASSERT_TRUE(saved) << error.message;
+    EXPECT_EQ(library->asset(id)->fileName, "IMG_0004.JPG");
+    EXPECT_EQ(library->assetCount(), 5u);
+    reopen();
+    EXPECT_EQ(library->assetCount(), 5u);
+    expectOneRowPerFile();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, IndexShape,
+    ::testing::Values(
+        ShapeCase{"PendingWithoutFileName", "ALTER TABLE pending DROP COLUMN file_name", true},
+        ShapeCase{"PendingWithoutMovedFrom", "ALTER TABLE pending DROP COLUMN moved_from", true},
+        ShapeCase{"AssetsWithoutLatitude", "ALTER TABLE assets DROP COLUMN latitude", true},
+        ShapeCase{"AssetsWithoutCreationDate", "DROP INDEX assets_by_date; ALTER TABLE assets DROP COLUMN creation_date", true},
+        ShapeCase{"PendingIsAView", "ALTER TABLE pending RENAME TO pending_rows; CREATE VIEW pending AS SELECT * FROM pending_rows", true},
+        ShapeCase{"AssetsIsAView", "ALTER TABLE assets RENAME TO asset_rows; CREATE VIEW assets AS SELECT * FROM asset_rows", true},
+        ShapeCase{"DatesKeptAsText", assetsWithDatesOfType("TEXT"), true},
+        ShapeCase{"DatesOfAnotherIntegerTypeKept", assetsWithDatesOfType("BIGINT"), false},
+        ShapeCase{"JournalNumberNotTheRowsOwn",
+                  "DROP TABLE pending; CREATE TABLE pending (seq INT PRIMARY KEY, " + kPendingColumns + ")", true},
+        ShapeCase{"UnknownColumnThatMustBeGiven",
+                  "DROP TABLE pending; CREATE TABLE pending (seq INTEGER PRIMARY KEY, " + kPendingColumns + ", owner TEXT NOT NULL)",
+                  true},
+        ShapeCase{"LocationThatRefusesNone", "ALTER TABLE assets RENAME COLUMN latitude TO lat; ALTER TABLE assets ADD COLUMN"
+                                             " latitude REAL NOT NULL DEFAULT 0", true},
+        ShapeCase{"UnknownColumnKept", "ALTER TABLE assets ADD COLUMN note TEXT; ALTER TABLE pending ADD COLUMN note TEXT", false},
+        ShapeCase{"UnknownColumnWithDefaultKept", "ALTER TABLE assets ADD COLUMN rating INTEGER NOT NULL DEFAULT 0", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A read the index cannot answer (its table gone from under it, or locked by another connection past
+// the wait) is an error the caller sees, not an empty library; a change does not go ahead on it.
+TEST_F(LibraryRepair, AReadTheIndexCannotAnswerIsAnErrorNotAnEmptyLibrary) {
+    std::string id;
+    ASSERT_TRUE(change([&](ChangeRequests& r) { id = r.createAssetFromImageData(test::encodeJpeg(8, 8)).localIdentifier; }).first);
+    config.busyTimeout = std::chrono::milliseconds(20);
+    struct Case {
+        const char* name;
+        const char* sql;  // run on another connection after the open; undone by `undo`
+        const char* undo;
+        bool lock;        // another connection holds the index in an exclusive transaction
+        ErrorCode code;
+    };
+    const Case cases[] = {
+        {"table gone", "ALTER TABLE assets RENAME TO gone", "ALTER TABLE gone RENAME TO assets", false, ErrorCode::Database},
+        {"locked", "", "", true, ErrorCode::Busy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reopen();
+        ASSERT_TRUE(library);
+        if (*c.sql) runSql(config.indexFile, c.sql);
+        std::optional<IndexLock> holder;
+        if (c.lock) {
+            ASSERT_TRUE(holder.emplace(config.indexFile).locked());
+        }
+
+        const FetchResult fetched = library->fetchAssets();
+        EXPECT_EQ(fetched.error().code, c.code) << fetched.error().message;
+        EXPECT_TRUE(fetched.empty());
+        Error error;
+        EXPECT_EQ(library->assetCount(std::nullopt, &error), 0u);
+        EXPECT_EQ(error.code, c.code) << error.message;
+        error = {};
+        EXPECT_FALSE(library->asset(id, &error));
+        EXPECT_EQ(error.code, c.code) << error.message;
+        error = {};
+        EXPECT_FALSE(library->newestAsset(&error));
+        EXPECT_EQ(error.code, c.code) << error.message;
+        const auto [deleted, deleteError] = change([&](ChangeRequests& r) { r.deleteAssets({id}); });
+        EXPECT_FALSE(deleted);
+        EXPECT_EQ(deleteError.code, c.code) << deleteError.message;
+        const auto [saved, saveError] = change([](ChangeRequests& r) { r.createAssetFromImageData(test::encodeJpeg(9, 9)); });
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saveError.code, c.code) << saveError.message;
+
+        holder.reset();
+        if (*c.undo) runSql(config.indexFile, c.undo);
+        Error readError;
+        EXPECT_EQ(library->asset(id, &readError)->fileName, "IMG_0001.JPG") << readError.message;
+        EXPECT_FALSE(readError);
+        EXPECT_FALSE(library->fetchAssets().error());
+    }
+    reopen();
+    expectOneRowPerFile();
+    EXPECT_EQ(library->assetCount(), 1u);
+    EXPECT_TRUE(setAside().empty());
 }
 
 }  // namespace
