@@ -165,6 +165,12 @@ int run(const app::CommandLine& options) {
                      suite.lockFilePath().c_str(), suite.filePath().c_str());
     });
     settings->checkWritable();
+    // The same for the strip launcher's hand-off, read at every activation: its lock is waited for
+    // once in the run, and said once.
+    appGroupDefaults()->setLockHeldHandler([](const store::UserDefaults& suite) {
+        std::fprintf(stderr, "TarvoCameraHD: %s is held by another process; a mode the strip launcher leaves in %s is not taken in this run\n",
+                     suite.lockFilePath().c_str(), suite.filePath().c_str());
+    });
     // The device's motion sensors: a script's `orientation N` or `attitude R P Y` and the window's arrow keys turn it.
     sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);

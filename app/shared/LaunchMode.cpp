@@ -1,9 +1,18 @@
 #include "app/shared/LaunchMode.h"
 
+#include <mutex>
+
 #include "platform/system/sandbox.h"
 
 std::shared_ptr<store::UserDefaults> appGroupDefaults() {
-    return std::make_shared<store::UserDefaults>(sys::currentSandbox().preferences, AppGroupSuiteName);
+    static std::mutex mutex;
+    static std::shared_ptr<store::UserDefaults> suite;
+    const std::lock_guard lock(mutex);
+    const std::filesystem::path& folder = sys::currentSandbox().preferences;
+    if (!suite || suite->filePath().parent_path() != folder) {
+        suite = std::make_shared<store::UserDefaults>(folder, AppGroupSuiteName);
+    }
+    return suite;
 }
 
 std::optional<std::string> takeLaunchMode(store::UserDefaults& suite) {

@@ -19,7 +19,9 @@ inline constexpr const char* kLaunchModeVideo = "video";
 inline constexpr const char* AppUrlScheme = "tarvocamerahd";
 inline constexpr const char* kAppUrl = "tarvocamerahd://";
 
-// The shared suite in the current sandbox's preferences folder.
+// The shared suite in the current sandbox's preferences folder: one object for the process (made
+// again only for another sandbox), so what it learns of a lock another process keeps holds for
+// every later read and write. Such a lock is waited for once; the suite is read-only after that.
 std::shared_ptr<store::UserDefaults> appGroupDefaults();
 
 // Reads the launch mode and removes it in one step under the suite's file lock, so a mode the

@@ -117,14 +117,17 @@ void UserDefaults::setLockHeldHandler(LockHeldHandler handler) {
     lockHeldHandler_ = std::move(handler);
 }
 
-void UserDefaults::noteLock(const detail::FileLock& lock) const {
-    if (!lock.heldElsewhere() || readOnly_.exchange(true)) return;
+std::unique_ptr<detail::FileLock> UserDefaults::takeLock() const {
+    ++lockTries_;
+    auto lock = std::make_unique<detail::FileLock>(lockFile_, lockWait_);
+    if (!lock->heldElsewhere() || readOnly_.exchange(true)) return lock;
     LockHeldHandler handler;
     {
         std::lock_guard guard(handlerMutex_);
         handler = lockHeldHandler_;
     }
     if (handler) handler(*this);
+    return lock;
 }
 
 void UserDefaults::registerDefaults(const std::map<std::string, Value>& defaults) {
@@ -156,9 +159,8 @@ std::map<std::string, Value> UserDefaults::storedValues() const {
 std::filesystem::path UserDefaults::setAsideIfDamaged() const {
     if (!valid_ || readOnly_) return {};
     // Look under the lock so that a file a writer is replacing right now is not moved aside.
-    detail::FileLock lock(lockFile_, lockWait_);
-    noteLock(lock);
-    if (!lock.locked() || detail::readSuiteFile(file_).status != detail::SuiteRead::Status::Bad) return {};
+    const auto lock = takeLock();
+    if (!lock->locked() || detail::readSuiteFile(file_).status != detail::SuiteRead::Status::Bad) return {};
     return core::moveAside(file_, "corrupt");
 }
 
@@ -195,9 +197,8 @@ bool UserDefaults::modify(Change&& change) {
     if (!valid_ || readOnly_) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
-    detail::FileLock lock(lockFile_, lockWait_);
-    noteLock(lock);
-    if (!lock.locked()) return false;
+    const auto lock = takeLock();
+    if (!lock->locked()) return false;
     auto read = detail::readSuiteFile(file_);
     if (read.status == detail::SuiteRead::Status::Bad) {
         core::moveAside(file_, "corrupt");

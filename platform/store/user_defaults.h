@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ public:
     using LockHeldHandler = std::function<void(const UserDefaults&)>;
     void setLockHeldHandler(LockHeldHandler handler);
     bool readOnly() const { return readOnly_.load(); }
+    // How many times this suite has gone for its file lock; a read-only suite goes no more.
+    std::size_t lockTries() const { return lockTries_.load(); }
     // Takes the lock and lets it go: false when the suite is read-only (now or already).
     bool checkWritable();
 
@@ -89,8 +92,8 @@ private:
     // true. False when the lock, the read-back or the write fails.
     template <typename Change>
     bool modify(Change&& change);
-    // Goes read-only when `lock` found another holder past the wait.
-    void noteLock(const detail::FileLock& lock) const;
+    // Takes the file lock, waiting at most lockWait_; goes read-only when another holds it past that.
+    std::unique_ptr<detail::FileLock> takeLock() const;
 
     std::filesystem::path dir_;
     std::string suite_;
@@ -99,6 +102,7 @@ private:
     bool valid_;
     std::chrono::milliseconds lockWait_;
     mutable std::atomic<bool> readOnly_{false};
+    mutable std::atomic<std::size_t> lockTries_{0};
     mutable std::mutex handlerMutex_;
     LockHeldHandler lockHeldHandler_;
 

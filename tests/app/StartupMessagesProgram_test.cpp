@@ -26,8 +26,8 @@ struct Outcome {
 
 class StartupMessages : public ::testing::Test {
 protected:
-    Outcome start() {
-        std::ofstream(script_) << "quit\n";
+    Outcome start(const std::string& script = "quit\n") {
+        std::ofstream(script_) << script;
         const std::filesystem::path errors = dir_.path() / "stderr.txt";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -67,6 +67,24 @@ TEST_F(StartupMessages, HeldSettingsLockIsNamedAndTheStartGoesOn) {
         << outcome.errors;
     std::ifstream in(preferences_ / "TarvoCameraHD.json");
     EXPECT_EQ(nlohmann::json::parse(in), (nlohmann::json{{"KEY_AppStartCnt", 4}})) << "nothing was written";
+}
+
+// Another process keeps the strip launcher's shared file locked: the first read of the launch mode
+// waits for it and says so, once in the run however often the application becomes active again.
+TEST_F(StartupMessages, HeldLaunchModeLockIsNamedOnceForTheWholeRun) {
+    std::filesystem::create_directories(preferences_);
+    const std::filesystem::path lockFile = preferences_ / "group.tarvocamerahd.json.lock";
+    const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    const Outcome outcome = start("app resign\napp active\napp resign\napp active\nquit\n");
+    ::close(fd);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+    const std::string said = lockFile.string() + " is held by another process";
+    const auto first = outcome.errors.find(said);
+    EXPECT_NE(first, std::string::npos) << outcome.errors;
+    EXPECT_EQ(outcome.errors.find(said, first + 1), std::string::npos) << outcome.errors;
 }
 
 TEST_F(StartupMessages, FolderThatCannotBeMadeIsNamed) {

@@ -8,6 +8,7 @@ namespace {
 constexpr double kMargin = 6;
 constexpr ui::Color kStripColor = ui::Color::rgb(0.11, 0.11, 0.12);
 constexpr ui::Color kButtonColor = ui::Color::rgb(0.26, 0.26, 0.28);
+constexpr ui::Color kNoticeColor = ui::Color::rgb(0.45, 0.08, 0.06, 0.85);
 
 std::shared_ptr<ui::Button> makeButton(const char* identifier, const char* titleKey) {
     auto button = std::make_shared<ui::Button>();
@@ -42,8 +43,20 @@ void TodayViewController::loadView() {
     });
     root->addSubview(photo);
     root->addSubview(video);
+    // Over the buttons, so it is read, but letting taps through to them for another try.
+    auto notice = std::make_shared<ui::Label>(root->bounds());
+    notice->setIdentifier("modeNotice");
+    notice->setText(app::localized("Widget_ModeNotHandedOver"));
+    notice->setFont(ui::Font::system(12));
+    notice->setTextColor(ui::Color::whiteColor());
+    notice->setTextAlignment(ui::TextAlignment::Center);
+    notice->setNumberOfLines(0);
+    notice->setBackgroundColor(kNoticeColor);
+    notice->setHidden(true);
+    root->addSubview(notice);
     photobtn_ = photo;
     videobtn_ = video;
+    modeNotice_ = notice;
 }
 
 void TodayViewController::viewDidLoad() { preferredContentSize_ = {0, kStripHeight}; }
@@ -58,8 +71,10 @@ void TodayViewController::StartCameraHD(ui::Control&) { launchWithMode(kLaunchMo
 
 void TodayViewController::StartVideoHD(ui::Control&) { launchWithMode(kLaunchModeVideo); }
 
-// The mode goes in first: the application reads it when it comes up through the URL.
+// The mode goes in first: the application reads it when it comes up through the URL. One that
+// does not get there is said in the strip; the application still comes up, in its last mode.
 void TodayViewController::launchWithMode(std::string_view mode) {
-    writeLaunchMode(*appGroupDefaults(), mode);
+    const bool handedOver = writeLaunchMode(*appGroupDefaults(), mode);
+    if (const auto notice = modeNotice()) notice->setHidden(handedOver);
     if (opener_) opener_->open(kAppUrl);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/system/url_opener.h"
 #include "platform/ui/button.h"
+#include "platform/ui/label.h"
 #include "platform/ui/view_controller.h"
 
 // What an update request found.
@@ -33,6 +34,8 @@ public:
     ui::Size preferredContentSize() const { return preferredContentSize_; }
     std::shared_ptr<ui::Button> photobtn() const { return photobtn_.lock(); }
     std::shared_ptr<ui::Button> videobtn() const { return videobtn_.lock(); }
+    // Across the strip, touches passing through, while the mode of the last tap could not be handed over.
+    std::shared_ptr<ui::Label> modeNotice() const { return modeNotice_.lock(); }
 
 private:
     void launchWithMode(std::string_view mode);
@@ -40,5 +43,6 @@ private:
     std::shared_ptr<sys::UrlOpener> opener_;
     std::weak_ptr<ui::Button> photobtn_;
     std::weak_ptr<ui::Button> videobtn_;
+    std::weak_ptr<ui::Label> modeNotice_;
     ui::Size preferredContentSize_;
 };

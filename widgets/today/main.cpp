@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shared/LaunchMode.h"
 #include "platform/system/program_start.h"
 #include "platform/system/url_opener.h"
 #include "widgets/shared/HomeApplication.h"
@@ -45,6 +46,11 @@ int main(int argc, char** argv) {
         return 0;
     }
     widgets::LauncherHost host(parsed.options, "TarvoCamHDW");
+    // The strip shows a mode it could not hand over; this says why when another process holds the file.
+    appGroupDefaults()->setLockHeldHandler([](const store::UserDefaults& suite) {
+        std::fprintf(stderr, "TarvoCamHDW: %s is held by another process; the mode of a tap is not handed over in this run\n",
+                     suite.lockFilePath().c_str());
+    });
     // Headless runs never start programs: the URL is shown instead. With --home the URL goes to that
     // home's application; the desktop's handler would reach the default home's.
     std::shared_ptr<sys::RecordingUrlOpener> recorder;

@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/shared/LaunchMode.h"
 #include "tests/app/shared/settings_fixture.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 
@@ -62,6 +64,25 @@ TEST_F(LaunchModeTest, WhatTheWidgetWritesTheApplicationReadsOnce) {
     EXPECT_EQ(takeLaunchMode(*appGroupDefaults()), std::nullopt);
 }
 
+// Another process keeps the shared suite's lock: the application's first read of the mode waits
+// for it and says so once; every later activation reads at once, without going for the lock again.
+TEST_F(LaunchModeTest, ALockHeldElsewhereIsWaitedForOnceAndToldOnce) {
+    const auto suite = appGroupDefaults();
+    ASSERT_TRUE(writeLaunchMode(*suite, "video"));
+    LockHolder holder(suite->lockFilePath());
+    ASSERT_TRUE(holder.holding());
+    std::vector<std::filesystem::path> told;
+    suite->setLockHeldHandler([&told](const store::UserDefaults& held) { told.push_back(held.lockFilePath()); });
+    const std::size_t triesBefore = suite->lockTries();
+    for (int activation = 0; activation < 4; ++activation) {
+        SCOPED_TRACE(activation);
+        EXPECT_EQ(takeLaunchMode(*appGroupDefaults()), std::nullopt) << "a mode that cannot be removed is not acted on";
+    }
+    EXPECT_EQ(suite->lockTries() - triesBefore, 1u);
+    EXPECT_EQ(told, std::vector<std::filesystem::path>{sys::currentSandbox().preferences / "group.tarvocamerahd.json.lock"});
+    EXPECT_EQ(suite->stringForKey(kLaunchModeKey), "video") << "left for a run that can take it";
+}
+
 TEST(LaunchModeText, OnlyTheTwoExactTextsAreModes) {
     for (const char* yes : {"photo", "video"}) EXPECT_TRUE(isWidgetLaunchMode(yes)) << yes;
     for (const char* no : {"", "Photo", "VIDEO", "video ", " photo", "movie"}) EXPECT_FALSE(isWidgetLaunchMode(no)) << no;
@@ -75,7 +96,8 @@ TEST_F(LaunchModeTest, AWriteDuringTheReadIsNeverLost) {
     std::atomic<int> seen{-1};
     std::atomic<bool> stop{false};
     std::thread reader([&] {
-        auto suite = appGroupDefaults();  // its own descriptor on the lock, like another process
+        // An object of its own, like another process's.
+        auto suite = std::make_shared<store::UserDefaults>(sys::currentSandbox().preferences, AppGroupSuiteName);
         while (!stop.load()) {
             if (auto v = takeLaunchMode(*suite)) {
                 const int n = std::stoi(v->substr(1));

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "app/shared/LaunchMode.h"
+#include "app/shared/Localization.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
 #include "platform/system/url_opener.h"
 #include "platform/ui/window.h"
 #include "tests/app/shared/settings_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "widgets/today/TodayViewController.h"
 
 namespace {
@@ -92,6 +94,50 @@ TEST_F(TodayViewControllerTest, AFailingOpenerLeavesTheModeWaiting) {
     opener_->setResult(false);
     tap(controller_->photobtn());
     EXPECT_EQ(takeLaunchMode(*appGroupDefaults()), "photo");
+}
+
+// Another process keeps the shared file locked: the tap cannot leave its mode and the strip says
+// so over its buttons, in the language it runs in; the buttons still take the next tap, and the
+// application is still brought up.
+TEST_F(TodayViewControllerTest, AModeThatCannotBeHandedOverIsSaid) {
+    const std::filesystem::path resources = std::filesystem::path(TARVO_BINARY_DIR) / "resources";
+    struct Case {
+        const char* lang;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"en", "The mode could not be passed on to the camera, which opens in its last mode."},
+        {"ja", "撮影モードをカメラに渡せませんでした。カメラは前回のモードで開きます。"},
+    };
+    LockHolder holder(appGroupDefaults()->lockFilePath());
+    ASSERT_TRUE(holder.holding());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ASSERT_TRUE(app::setLanguage(c.lang, resources));
+        opener_ = std::make_shared<sys::RecordingUrlOpener>();
+        controller_ = std::make_shared<TodayViewController>(opener_);
+        window_.setRootViewController(controller_);
+        const auto notice = controller_->modeNotice();
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isHidden());
+        for (int i = 0; i < 2; ++i) {
+            tap(controller_->videobtn());
+            EXPECT_FALSE(notice->isHidden());
+            EXPECT_EQ(notice->text(), c.said);
+        }
+        EXPECT_EQ(opener_->opened(), std::vector<std::string>(2, "tarvocamerahd://"));
+    }
+    app::setLanguage("en", resources);
+    holder.release();
+    EXPECT_EQ(std::make_shared<store::UserDefaults>(sys::currentSandbox().preferences, AppGroupSuiteName)->objectForKey(kLaunchModeKey),
+              std::nullopt);
+}
+
+// A mode that is handed over leaves no notice.
+TEST_F(TodayViewControllerTest, AModeHandedOverShowsNoNotice) {
+    tap(controller_->photobtn());
+    ASSERT_TRUE(controller_->modeNotice());
+    EXPECT_TRUE(controller_->modeNotice()->isHidden());
 }
 
 }  // namespace
