@@ -7,14 +7,18 @@ function(tarvo_installed_lists OUT PREFIX)
 endfunction()
 
 # Removes the listed files that lie below PREFIX (a list is a file a person could have edited),
-# then the folders they were in once nothing else is left there. Nothing else is touched.
+# then the folders they were in once nothing else is left there. Nothing else is touched. The
+# files removed are left in tarvo_removed.
 function(tarvo_remove_installed PREFIX)
+  set(removed)
   foreach(file IN LISTS ARGN)
     cmake_path(IS_PREFIX PREFIX "${file}" NORMALIZE inside)
     if(inside AND (EXISTS "${file}" OR IS_SYMLINK "${file}") AND NOT IS_DIRECTORY "${file}")
       file(REMOVE "${file}")
+      list(APPEND removed "${file}")
     endif()
   endforeach()
+  set(tarvo_removed "${removed}" PARENT_SCOPE)
   cmake_path(SET top NORMALIZE "${PREFIX}/")
   foreach(file IN LISTS ARGN)
     cmake_path(SET dir NORMALIZE "${file}")

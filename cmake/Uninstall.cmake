@@ -1,11 +1,13 @@
 # cmake -DPREFIX=DIR -P Uninstall.cmake: removes the files cmake --install put below DIR (listed in
 # DIR/share/TarvoCameraHD-resources/installed-files.txt) and nothing else, and the URL-scheme
-# default it set while that default still leads to this prefix's entry.
+# default it set while that default still leads to this prefix's entry. It names each file it
+# removed and the user's data it kept.
 if(NOT PREFIX)
   message(FATAL_ERROR "usage: cmake -DPREFIX=DIR -P Uninstall.cmake")
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/InstalledFiles.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/DesktopSearchPath.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/UserData.cmake")
 
 tarvo_installed_lists(lists "${PREFIX}")
 set(files)
@@ -33,6 +35,9 @@ if(found STREQUAL "" OR found STREQUAL ours)
 endif()
 
 tarvo_remove_installed("${PREFIX}" ${files})
+foreach(file IN LISTS tarvo_removed)
+  message(STATUS "Removed: ${file}")
+endforeach()
 
 find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)
 if(TARVO_UPDATE_DESKTOP_DATABASE AND IS_DIRECTORY "${PREFIX}/share/applications")
@@ -40,13 +45,18 @@ if(TARVO_UPDATE_DESKTOP_DATABASE AND IS_DIRECTORY "${PREFIX}/share/applications"
 endif()
 
 # The scheme default the install set, in the user's mimeapps.list.
-if(DEFINED ENV{XDG_CONFIG_HOME} AND NOT "$ENV{XDG_CONFIG_HOME}" STREQUAL "")
-  set(config "$ENV{XDG_CONFIG_HOME}")
-else()
-  set(config "$ENV{HOME}/.config")
-endif()
-if(drop_default AND EXISTS "${config}/mimeapps.list")
+tarvo_xdg_folder(config XDG_CONFIG_HOME .config)
+set(scheme_default "(^|\n)x-scheme-handler/tarvocamerahd=TarvoCameraHD\\.desktop;?(\n|$)")
+if(EXISTS "${config}/mimeapps.list")
   file(READ "${config}/mimeapps.list" text)
-  string(REGEX REPLACE "(^|\n)x-scheme-handler/tarvocamerahd=TarvoCameraHD\\.desktop;?(\n|$)" "\\1" text "${text}")
-  file(WRITE "${config}/mimeapps.list" "${text}")
+  if(text MATCHES "${scheme_default}")
+    if(drop_default)
+      string(REGEX REPLACE "${scheme_default}" "\\1" text "${text}")
+      file(WRITE "${config}/mimeapps.list" "${text}")
+      message(STATUS "Removed: the handler of tarvocamerahd: addresses from ${config}/mimeapps.list")
+    else()
+      message(STATUS "Kept: the handler of tarvocamerahd: addresses, which leads to ${found}")
+    endif()
+  endif()
 endif()
+tarvo_report_kept_data()

@@ -57,10 +57,12 @@ protected:
         return test_support::runProgramCapture({"cmake", "--install", TARVO_BINARY_DIR, "--prefix", prefix.string()},
                                                test_support::ErrorOutput::Captured);
     }
-    int uninstall(const fs::path& prefix) {
+    int uninstall(const fs::path& prefix) { return uninstallSaying(prefix).exitCode; }
+    // The uninstall's exit code and what it said.
+    test_support::RunResult uninstallSaying(const fs::path& prefix) {
         return test_support::runProgramCapture(
-                   {"cmake", "-DPREFIX=" + prefix.string(), "-P", std::string(TARVO_SOURCE_DIR) + "/cmake/Uninstall.cmake"}, true)
-            .exitCode;
+            {"cmake", "-DPREFIX=" + prefix.string(), "-P", std::string(TARVO_SOURCE_DIR) + "/cmake/Uninstall.cmake"},
+            test_support::ErrorOutput::Captured);
     }
     // Whether the user's list (below the redirected config folder) names the application as the
     // scheme's default.

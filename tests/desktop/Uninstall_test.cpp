@@ -42,13 +42,39 @@ TEST_F(UninstallTest, TheDefaultPrefixKeepsTheUsersLibraryAndAPendingMovie) {
         std::ofstream(file) << text;
     }
 
+    fs::create_directories(sandbox.preferences);
+    std::ofstream(sandbox.preferences / "TarvoCameraHD.json") << "{}";
+
     installOk(prefix);
     ASSERT_TRUE(fs::exists(prefix / "bin" / "TarvoCameraHD"));
-    ASSERT_EQ(test_support::runProgram({"bash", std::string(TARVO_SOURCE_DIR) + "/scripts/install", "--uninstall"}), 0);
+    const fs::path list = prefix / "share" / "TarvoCameraHD-resources" / "installed-files.txt";
+    std::vector<std::string> installed;
+    {
+        std::ifstream in(list);
+        for (std::string line; std::getline(in, line);) installed.push_back(line);
+    }
+    ASSERT_FALSE(installed.empty());
+    const auto r = test_support::runProgramCapture({"bash", std::string(TARVO_SOURCE_DIR) + "/scripts/install", "--uninstall"},
+                                                   test_support::ErrorOutput::Captured);
+    ASSERT_EQ(r.exitCode, 0) << r.out;
 
     for (const auto& [file, text] : userFiles) {
         EXPECT_EQ(readFile(file), text) << file;
     }
+    // It says what went, file by file, and what of the user's stays where.
+    for (const std::string& file : installed) {
+        EXPECT_NE(r.out.find("Removed: " + file + "\n"), std::string::npos) << file;
+    }
+    EXPECT_NE(r.out.find("Removed: " + list.string() + "\n"), std::string::npos);
+    for (const auto& [what, where] : std::vector<std::pair<std::string, fs::path>>{
+             {"photos and movies", sandbox.photoLibrary},
+             {"the photo library", sandbox.photoIndex},
+             {"settings", sandbox.preferences},
+             {"a movie waiting to be saved", sandbox.documents / "output_TarvoCam.mov"},
+             {"a photo waiting to be saved", sandbox.documents / "temp_Photo2.jpg"}}) {
+        EXPECT_NE(r.out.find("Kept: " + what + ": " + where.string() + "\n"), std::string::npos) << what << "\n" << r.out;
+    }
+    EXPECT_NE(r.out.find("Removed: the handler of tarvocamerahd: addresses"), std::string::npos) << r.out;
     EXPECT_FALSE(fs::exists(prefix / "bin" / "TarvoCameraHD"));
     EXPECT_FALSE(fs::exists(prefix / "share" / "applications" / "TarvoCameraHD.desktop"));
     EXPECT_FALSE(fs::exists(prefix / "share" / "TarvoCameraHD-resources"));
@@ -122,8 +148,14 @@ TEST_F(UninstallTest, TheSchemeDefaultGoesOnlyWhenItLedToTheUninstalledPrefix) {
         installOk(prefixes.path() / "a");
         installOk(prefixes.path() / "b");
         ASSERT_TRUE(schemeDefaultSet());
-        ASSERT_EQ(uninstall(prefixes.path() / "a"), 0);
+        const auto r = uninstallSaying(prefixes.path() / "a");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(schemeDefaultSet(), c.kept);
+        const std::string other = fs::canonical(prefixes.path() / "b" / "share" / "applications" / "TarvoCameraHD.desktop");
+        EXPECT_EQ(r.out.find("Kept: the handler of tarvocamerahd: addresses, which leads to " + other + "\n") != std::string::npos,
+                  c.kept)
+            << r.out;
+        EXPECT_EQ(r.out.find("Removed: the handler of tarvocamerahd: addresses") != std::string::npos, !c.kept) << r.out;
         EXPECT_TRUE(fs::exists(prefixes.path() / "b" / "share" / "applications" / "TarvoCameraHD.desktop"));
     }
 }
