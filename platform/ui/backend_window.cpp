@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/core/start_trace.h"
+#include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_fit.h"
 
@@ -243,6 +244,8 @@ void WindowBackend::handle(const SDL_Event& event) {
                     default: break;
                 }
             }
+            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_PAGEUP) window_.keyPressed(Key::PageUp);
+            if (event.key.repeat == 0 && event.key.keysym.sym == SDLK_PAGEDOWN) window_.keyPressed(Key::PageDown);
             if (event.key.repeat != 0 || !callbacks_.volumeKey) break;
             const SDL_Keycode k = event.key.keysym.sym;
             if (k == SDLK_VOLUMEUP || k == SDLK_PLUS || k == SDLK_KP_PLUS || k == SDLK_EQUALS) {

@@ -23,14 +23,16 @@ std::uint64_t PageControl::contentKey() const {
     return mixColor(mixColor(pages, pageIndicatorTintColor), currentPageIndicatorTintColor);
 }
 
-void PageControl::draw(cairo_t* cr, Rect b) {
-    if (numberOfPages <= 0) return;
+double PageControl::dotCenterX(int page) const {
     const double total = numberOfPages * kDot + (numberOfPages - 1) * kSpacing;
-    double x = b.midX() - total / 2 + kDot / 2;
-    for (int i = 0; i < numberOfPages; ++i, x += kDot + kSpacing) {
+    return bounds().midX() - total / 2 + kDot / 2 + page * (kDot + kSpacing);
+}
+
+void PageControl::draw(cairo_t* cr, Rect b) {
+    for (int i = 0; i < numberOfPages; ++i) {
         const Color c = i == currentPage ? currentPageIndicatorTintColor : pageIndicatorTintColor;
         cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
-        cairo_arc(cr, x, b.midY(), kDot / 2, 0, 2 * M_PI);
+        cairo_arc(cr, dotCenterX(i), b.midY(), kDot / 2, 0, 2 * M_PI);
         cairo_fill(cr);
     }
 }

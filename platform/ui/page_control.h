@@ -4,7 +4,8 @@
 
 namespace ui {
 
-// A row of dots, one per page, the current one in its own colour. Touches are off.
+// A row of dots, one per page, the current one in its own colour, centred. Touches are off unless
+// its owner takes them (a page view controller turns toward a tap).
 class PageControl : public View {
 public:
     explicit PageControl(Rect frame = {});
@@ -16,6 +17,9 @@ public:
     Color currentPageIndicatorTintColor = Color::whiteColor();
 
     static constexpr double kHeight = 37;
+
+    // Where dot `page` is centred across the bounds.
+    double dotCenterX(int page) const;
 
     void draw(cairo_t* cr, Rect bounds) override;
     std::uint64_t contentKey() const override;

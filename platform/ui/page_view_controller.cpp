@@ -21,6 +21,14 @@ void PageViewController::loadView() {
     pan->shouldBegin = [](PanGestureRecognizer&, Point t) { return std::fabs(t.x) > std::fabs(t.y); };
     v->addGestureRecognizer(pan);
     pageControl_->setIdentifier("pageControl");
+    pageControl_->setUserInteractionEnabled(true);
+    pageControl_->addGestureRecognizer(std::make_shared<TapGestureRecognizer>([weak](GestureRecognizer& r) {
+        auto self = std::dynamic_pointer_cast<PageViewController>(weak.lock());
+        if (!self || r.state() != GestureState::Ended) return;
+        const PageControl& dots = *self->pageControl_;
+        const double x = r.locationInView(self->pageControl_.get()).x;
+        self->turnPage(x < dots.dotCenterX(dots.currentPage) ? -1 : 1);
+    }));
     v->addSubview(pageControl_);
     setView(v);
     auto page = page_;
@@ -69,6 +77,39 @@ std::shared_ptr<ViewController> PageViewController::neighbour(int step) {
     auto p = ask ? ask(*this, *page_) : nullptr;
     if (p) p->parent_ = weak_from_this();
     return p;
+}
+
+bool PageViewController::turnPage(int step) {
+    auto target = neighbour(step);
+    if (!target) return false;
+    userTurn(std::move(target), step, 0);
+    return true;
+}
+
+void PageViewController::userTurn(std::shared_ptr<ViewController> target, int step, double fromOffset) {
+    current_ = step > 0 ? current_ + 1 : current_ - 1;
+    turnTo(std::move(target), step, true, fromOffset);
+    if (onPageChanged) onPageChanged(*this, current_);
+}
+
+bool PageViewController::scrollWheel(double dx, double dy) {
+    if (!page_) return false;
+    // A wheel down or a scroll to the right reads on; a turn back the other way starts afresh.
+    const double d = std::fabs(dx) > std::fabs(dy) ? dx : dy;
+    if ((d > 0) != (wheel_ > 0)) wheel_ = 0;
+    wheel_ += d;
+    if (std::fabs(wheel_) >= kWheelPointsPerPage) {
+        const int step = wheel_ > 0 ? 1 : -1;
+        wheel_ = 0;
+        turnPage(step);
+    }
+    return true;
+}
+
+bool PageViewController::keyPressed(Key key) {
+    if (!page_) return false;
+    turnPage(key == Key::PageDown ? 1 : -1);
+    return true;
 }
 
 void PageViewController::turnTo(std::shared_ptr<ViewController> coming, int step, bool animated, double fromOffset) {
@@ -139,9 +180,7 @@ void PageViewController::handlePan(PanGestureRecognizer& pan) {
         animate(0.2, [&] { v->setFrame(b); });  // springs back
         return;
     }
-    current_ = step > 0 ? current_ + 1 : current_ - 1;
-    turnTo(target, step, true, dx);
-    if (onPageChanged) onPageChanged(*this, current_);
+    userTurn(std::move(target), step, dx);
 }
 
 void PageViewController::viewWillAppear(bool animated) {

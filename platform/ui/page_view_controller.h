@@ -12,9 +12,11 @@ namespace ui {
 class PanGestureRecognizer;
 
 // Pages side by side, one in view. A horizontal swipe of more than a quarter of the width turns
-// to the next or previous page, which slides in; setCurrentIndex turns from code. The page in
-// view gets the appearance callbacks (leaving page first) when the controller is on screen;
-// onPageChanged is called after a turn by swipe (not for turns from code).
+// to the next or previous page, which slides in; so does, one page at a time, a tap on the page
+// indicator beside the current dot (toward the tap), a notch of the mouse wheel or its worth of
+// a touchpad's scroll (down or right: next), and Page Down / Page Up. setCurrentIndex turns from
+// code. The page in view gets the appearance callbacks (leaving page first) when the controller
+// is on screen; onPageChanged is called after a turn by the user (not for turns from code).
 //
 // The pages come either from a fixed list (setPages) or from a data source that makes the
 // neighbour of a page on demand (setViewController and dataSource). With a presentation count
@@ -48,6 +50,15 @@ public:
     // The indicator; hidden without a presentation count.
     PageControl& pageControl() { return *pageControl_; }
 
+    // Turns one page forward (+1) or back (-1) as the user does, sliding; false at either end.
+    bool turnPage(int step);
+
+    bool scrollWheel(double dx, double dy) override;
+    bool keyPressed(Key key) override;
+
+    // Wheel points that make one notch, and so one page.
+    static constexpr double kWheelPointsPerPage = 40;
+
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
@@ -59,12 +70,16 @@ private:
     std::shared_ptr<ViewController> neighbour(int step);
     // Shows `coming` in place of the page in view; `step` is +1 forward, -1 back, 0 at once.
     void turnTo(std::shared_ptr<ViewController> coming, int step, bool animated, double fromOffset = 0);
+    // A turn by the user to the neighbour `target`, sliding from `fromOffset`.
+    void userTurn(std::shared_ptr<ViewController> target, int step, double fromOffset);
     void updatePageControl();
 
     std::vector<std::shared_ptr<ViewController>> pages_;
     std::shared_ptr<ViewController> page_;
     std::size_t current_ = 0;
     std::shared_ptr<PageControl> pageControl_ = std::make_shared<PageControl>();
+    // Wheel points not yet making a page, toward the next page (positive) or the one before.
+    double wheel_ = 0;
 };
 
 }  // namespace ui

@@ -17,6 +17,9 @@ class Window;
 
 enum class ModalTransition { CoverVertical, CrossDissolve };
 
+// The keys the window hands to the screen in front.
+enum class Key { PageUp, PageDown };
+
 // Owns a screen's view. view() loads it on first use: loadView() (default: a plain view of the
 // screen's size, white), then viewDidLoad(), once.
 //
@@ -80,6 +83,10 @@ public:
     // The window draws a status bar over the screen in front unless it says hidden.
     virtual bool prefersStatusBarHidden() const { return false; }
     virtual StatusBarStyle preferredStatusBarStyle() const { return StatusBarStyle::Dark; }
+    // ---- input the window hands to the screen in front: a wheel turn of (dx, dy) points that no
+    // scroll view took, a key. True when taken.
+    virtual bool scrollWheel(double /*dx*/, double /*dy*/) { return false; }
+    virtual bool keyPressed(Key /*key*/) { return false; }
 
     // Calls the hooks and keeps isVisible(); used by the window and by containers.
     void beginAppearance(bool appearing, bool animated);

@@ -178,7 +178,13 @@ void Window::endSequence() {
 bool Window::scrollWheel(Point p, double dx, double dy) {
     for (auto v = hitTest(p); v; v = v->superview())
         if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v); scroll && scroll->scrollByWheel(dx, dy)) return true;
-    return false;
+    auto top = topViewController();
+    return top && !alerts_->front() && top->scrollWheel(dx, dy);
+}
+
+bool Window::keyPressed(Key key) {
+    auto top = topViewController();
+    return top && !alerts_->front() && top->keyPressed(key);
 }
 
 void Window::tap(Point p) {

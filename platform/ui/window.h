@@ -14,6 +14,7 @@ namespace ui {
 class Control;
 class GestureRecognizer;
 class ViewController;
+enum class Key;
 
 // The screen: its size in points and scale, the root view controller with what it presents, the
 // alerts, and the touch dispatcher. Backends (SDL window, headless runner) feed touches in window
@@ -78,7 +79,10 @@ public:
     std::shared_ptr<View> hitTest(Point p);
     // A mouse wheel over `p`: the innermost scroll view there that can move by (dx, dy) points.
     // False when none can (the wheel then pinches).
+    // Then the screen in front may take it (unless an alert is up).
     bool scrollWheel(Point p, double dx, double dy);
+    // A key for the screen in front (none while an alert is up); true when it took it.
+    bool keyPressed(Key key);
     // Convenience for scripts: one finger down and up at p.
     void tap(Point p);
     // Two fingers around `center`, moving in `steps` from 50 points apart to 50 x scale apart.

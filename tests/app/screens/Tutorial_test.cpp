@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,64 @@ TEST_F(TutorialTest, ThreePagesWithTheStartButtonOnTheLast) {
     tapView("uiButtonClose");
     run();
     EXPECT_FALSE(root_->presentedViewController());
+}
+
+// A tap on the indicator turns one page toward it, as a page control does: left of the current
+// dot back, right of it forward, never past either end.
+TEST_F(TutorialTest, ATapOnTheDotsTurnsOnePageTowardIt) {
+    const struct {
+        int from;
+        double offset;  // from the current dot's centre, in points
+        int to;
+    } cases[] = {
+        {0, 12, 1}, {0, 150, 1}, {0, -12, 0}, {1, 16, 2}, {1, -16, 0}, {1, -150, 0}, {2, 12, 2}, {2, -150, 1},
+    };
+    present(tutorial_);
+    auto& dots = tutorial_->pageControl();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "page " << c.from << ", " << c.offset);
+        while (page()->view()->tag() < c.from) ASSERT_TRUE(tutorial_->turnPage(1));
+        while (page()->view()->tag() > c.from) ASSERT_TRUE(tutorial_->turnPage(-1));
+        run();
+        ASSERT_EQ(dots.currentPage, c.from);
+        const ui::Rect b = dots.bounds();
+        window_.tap(dots.convertPointTo({dots.dotCenterX(c.from) + c.offset, b.midY()}, nullptr));
+        run();
+        EXPECT_EQ(page()->view()->tag(), c.to);
+        EXPECT_EQ(dots.currentPage, c.to);
+    }
+}
+
+// A wheel notch (or its worth of a touchpad's sideways scroll) and Page Down / Page Up turn one
+// page each, never past either end; less than a notch turns nothing.
+TEST_F(TutorialTest, WheelAndPageKeysTurnOnePageEach) {
+    present(tutorial_);
+    const ui::Point middle{window_.screenSize().width / 2, 300};
+    const double notch = ui::PageViewController::kWheelPointsPerPage;
+    const struct {
+        const char* input;
+        std::function<void()> act;
+        int to;
+    } steps[] = {
+        {"wheel up on the first page", [&] { window_.scrollWheel(middle, 0, -notch); }, 0},
+        {"Page Up on the first page", [&] { window_.keyPressed(ui::Key::PageUp); }, 0},
+        {"half a notch down", [&] { window_.scrollWheel(middle, 0, notch / 2); }, 0},
+        {"the other half", [&] { window_.scrollWheel(middle, 0, notch / 2); }, 1},
+        {"Page Down", [&] { window_.keyPressed(ui::Key::PageDown); }, 2},
+        {"wheel down on the last page", [&] { window_.scrollWheel(middle, 0, notch); }, 2},
+        {"Page Down on the last page", [&] { window_.keyPressed(ui::Key::PageDown); }, 2},
+        {"a scroll to the left", [&] { window_.scrollWheel(middle, -notch, 3); }, 1},
+        {"a scroll to the right", [&] { window_.scrollWheel(middle, notch, -3); }, 2},
+        {"Page Up", [&] { window_.keyPressed(ui::Key::PageUp); }, 1},
+        {"wheel up", [&] { window_.scrollWheel(middle, 0, -notch); }, 0},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.input);
+        s.act();
+        run();
+        EXPECT_EQ(page()->view()->tag(), s.to);
+        EXPECT_EQ(tutorial_->pageControl().currentPage, s.to);
+    }
 }
 
 TEST_F(TutorialTest, JapanesePictures) {
