@@ -114,11 +114,6 @@ int run(const app::CommandLine& options) {
         return 1;
     }
 
-    // A headless run (a test, a CI job) never starts programs on the desktop: the URLs it opens
-    // are only kept.
-    std::optional<sys::UrlOpenerScope> urlOpenerScope;
-    if (options.headless) urlOpenerScope.emplace(std::make_shared<sys::RecordingUrlOpener>());
-
     std::shared_ptr<core::Clock> clock;
     if (options.headless) {
         clock = std::make_shared<core::ManualClock>();
@@ -127,6 +122,10 @@ int run(const app::CommandLine& options) {
     }
     core::RunLoop loop(clock);
     core::MainLoopScope mainLoop(loop);
+    // A headless run (a test, a CI job) never starts programs on the desktop: the URLs it opens
+    // are only kept. The desktop's opener answers on this loop, so it goes before the loop does.
+    sys::UrlOpenerScope urlOpenerScope(options.headless ? std::shared_ptr<sys::UrlOpener>(std::make_shared<sys::RecordingUrlOpener>())
+                                                        : std::make_shared<sys::XdgUrlOpener>());
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
     // One application runs with a window on a home, which it holds: a later start hands its URL or
     // quick action to it and ends here, or, when it cannot, says so and ends. The running one takes

@@ -88,6 +88,8 @@ public:
     void subReviewRequestDisp();
     void subReviewRequestBefore();
     void subReviewRequest();
+    // The store page the prompt's "Rate" asked for could not be opened.
+    void subReviewPageNonMsg();
     void subAnalyticsPreviewDisp();
     void subAnalyticsNeeds(bool yes);
 

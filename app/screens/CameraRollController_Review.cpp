@@ -42,9 +42,19 @@ void CameraRollController::subReviewRequest() {
     ui::Alert alert(app::localized("ReviewPrompt_Title"), app::localized("ReviewPrompt_Msg"));
     alert.addAction({app::localized("ReviewPrompt_NotNow"), ui::AlertActionStyle::Cancel, nullptr});
     const std::shared_ptr<sys::UrlOpener> opener = services_.urlOpener;
-    alert.addAction({app::localized("ReviewPrompt_Rate"), ui::AlertActionStyle::Default, [opener] {
-                         if (opener) opener->open(common::kReviewAddress);
+    const std::weak_ptr<CameraRollController> weak = selfPointer();
+    alert.addAction({app::localized("ReviewPrompt_Rate"), ui::AlertActionStyle::Default, [opener, weak] {
+                         if (!opener) return;
+                         opener->open(common::kReviewAddress, [weak](bool opened) {
+                             if (auto self = weak.lock(); self && !opened) self->subReviewPageNonMsg();
+                         });
                      }});
+    showAlert(std::move(alert));
+}
+
+void CameraRollController::subReviewPageNonMsg() {
+    ui::Alert alert("", app::localized("ReviewPage_Non_Msg"));
+    alert.addAction({app::localized("_OK"), ui::AlertActionStyle::Default, nullptr});
     showAlert(std::move(alert));
 }
 

@@ -11,9 +11,16 @@ bool canShare(const ShareTargets& targets) { return targets.urlOpener || targets
 
 ui::Alert makeShareSheet(const std::filesystem::path& file, ShareTargets targets, std::function<void()> failed) {
     ui::Alert sheet("", "");
+    // The opener answers later, on the main loop: nothing taking the file is heard of only then.
     auto openOr = [failed](std::shared_ptr<sys::UrlOpener> opener, std::string url) {
         return [opener = std::move(opener), url = std::move(url), failed] {
-            if ((!opener || !opener->open(url)) && failed) failed();
+            if (!opener) {
+                if (failed) failed();
+                return;
+            }
+            opener->open(url, [failed](bool opened) {
+                if (!opened && failed) failed();
+            });
         };
     };
     sheet.addAction({app::localized("Share_OpenWith"), ui::AlertActionStyle::Default,

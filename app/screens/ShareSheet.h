@@ -24,7 +24,7 @@ struct ShareTargets {
 
 // The share menu for a file: "Open with…" (the desktop's default application for it), "Show in
 // folder" (the folder that holds it), "Copy" and Cancel. `failed` runs when the chosen way could
-// not take the file.
+// not take the file: for the two that hand the file to the desktop, once the desktop has answered.
 ui::Alert makeShareSheet(const std::filesystem::path& file, ShareTargets targets, std::function<void()> failed);
 
 // Whether any way of sharing is there at all.

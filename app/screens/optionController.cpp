@@ -215,7 +215,7 @@ void optionController::didSelectRowAtIndexPath(ui::TableView&, ui::IndexPath ind
     } else if (s == kOptionSectionShare && r == 0) {
         subLineSend();
     } else if (s == kOptionSectionShare && r == 1) {
-        common::writeReview();
+        subWriteReview();
     }
 }
 

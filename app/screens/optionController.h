@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ public:
 
     // ---- lens, sharing
     void subLineSend();
+    // The "Rate this app" row: the store's review page; a notice when nothing opens it.
+    void subWriteReview();
     void subLensSelect();
     std::vector<std::string> subLensSelectString() const;
     void subLensSelectSelectEnd();
@@ -71,6 +74,8 @@ private:
     std::shared_ptr<ui::TableViewCell> disclosureCell(ui::TableView& tableView, const std::string& titleKey,
                                                       const std::string& detail);
     void showNotice(const std::string& messageKey);
+    // An open's answer that shows the notice when nothing took the URL (and the screen is still there).
+    std::function<void(bool)> noticeUnlessOpened(std::string messageKey);
 
     core::NotificationCenter& center_;
     // Ends with the screen, so a return to the foreground never reaches a screen that is gone.

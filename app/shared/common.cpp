@@ -105,6 +105,6 @@ float freeDiskGiB(std::optional<std::uint64_t> freeBytes) {
 
 float getFreeDisk() { return freeDiskGiB(sys::freeDiskBytes(existingAncestor(sys::currentSandbox().library))); }
 
-void writeReview() { sys::openURL(kReviewAddress); }
+void writeReview(std::function<void(bool opened)> done) { sys::openURL(kReviewAddress, std::move(done)); }
 
 }  // namespace common

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +54,9 @@ float getFreeDisk();
 // The conversion getFreeDisk applies to a byte count (nothing: 9.9).
 float freeDiskGiB(std::optional<std::uint64_t> freeBytes);
 
-// Opens the store page with the write-a-review action; the outcome is not reported.
-void writeReview();
+// Opens the store page with the write-a-review action; `done` hears on the main loop whether
+// something took it.
+void writeReview(std::function<void(bool opened)> done = {});
 inline constexpr const char* kReviewAddress = TARVO_REVIEW_URL;
 
 }  // namespace common

@@ -12,14 +12,19 @@ extern char** environ;
 
 namespace sys {
 
-bool startProgram(const std::vector<std::string>& args) {
-    if (args.empty() || args[0].empty()) return false;
+pid_t spawnProgram(const std::vector<std::string>& args) {
+    if (args.empty() || args[0].empty()) return -1;
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
     for (auto& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    return ::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+bool startProgram(const std::vector<std::string>& args) {
+    const pid_t pid = spawnProgram(args);
+    if (pid < 0) return false;
     // The program may run for long; do not hold the caller, but leave no zombie behind.
     std::thread([pid] {
         int status = 0;

@@ -18,7 +18,7 @@ public:
 
     SettingsAddressOpener(std::shared_ptr<UrlOpener> next, std::string address, std::function<void()> showPage,
                           PassOn passOn);
-    bool open(const std::string& url) override;
+    void open(const std::string& url, OpenCompletion completion = {}) override;
     bool canOpen(const std::string& url) override;
 
 private:

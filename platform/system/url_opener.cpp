@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <utility>
 
-#include "platform/system/program_start.h"
+#include "platform/core/run_loop.h"
 
 extern char** environ;
 
@@ -28,9 +29,60 @@ std::shared_ptr<UrlOpener>& installedOpener() {
 
 }  // namespace
 
-bool XdgUrlOpener::open(const std::string& url) {
-    if (!isSafeUrl(url)) return false;
-    return startProgram({program_, url});
+void answerOpen(OpenCompletion completion, bool opened) {
+    core::RunLoop* loop = core::RunLoop::main();
+    if (!completion || !loop) return;
+    loop->post([completion = std::move(completion), opened] { completion(opened); });
+}
+
+// The answer of one open, on the main loop: the opener's exit or the end of its time, whichever
+// comes first.
+struct XdgUrlOpener::Answer {
+    OpenCompletion completion;
+    core::DelayedTask timeout;
+
+    void give(bool opened) {
+        timeout.cancel();
+        if (auto c = std::exchange(completion, nullptr)) c(opened);
+    }
+};
+
+XdgUrlOpener::XdgUrlOpener(std::string program, std::string mimeQuery)
+    : program_(std::move(program)), mimeQuery_(std::move(mimeQuery)) {}
+
+XdgUrlOpener::~XdgUrlOpener() {
+    std::lock_guard lock(mutex_);
+    for (Run& run : runs_) {
+        if (!run.answer) continue;
+        run.answer->completion = nullptr;
+        run.answer->timeout.cancel();
+    }
+}
+
+void XdgUrlOpener::open(const std::string& url, OpenCompletion completion) {
+    core::RunLoop* loop = core::RunLoop::main();
+    if (!isSafeUrl(url)) {
+        answerOpen(std::move(completion), false);
+        return;
+    }
+    std::shared_ptr<Answer> answer;
+    if (completion && loop) answer = std::make_shared<Answer>(Answer{std::move(completion), {}});
+    auto child = ChildWatch::start({program_, url}, [answer, loop](int exitCode) {
+        if (answer) loop->post([answer, exitCode] { answer->give(exitCode == 0); });
+    });
+    if (!child) {
+        if (answer) answerOpen(std::exchange(answer->completion, nullptr), false);
+        return;
+    }
+    if (answer) {
+        answer->timeout = loop->postAfter(kAnswerSeconds, [weak = std::weak_ptr<Answer>(answer)] {
+            if (auto a = weak.lock()) a->give(true);
+        });
+    }
+    std::lock_guard lock(mutex_);
+    // Runs whose opener has ended are done with: their answers are on the loop already.
+    std::erase_if(runs_, [](const Run& run) { return run.child->hasEnded(); });
+    runs_.push_back({std::move(answer), std::move(child)});
 }
 
 bool XdgUrlOpener::canOpen(const std::string& url) {
@@ -80,10 +132,14 @@ void RecordingUrlOpener::setUnhandledSchemes(std::vector<std::string> schemes) {
     unhandled_ = std::move(schemes);
 }
 
-bool RecordingUrlOpener::open(const std::string& url) {
-    std::lock_guard lock(mutex_);
-    opened_.push_back(url);
-    return result_;
+void RecordingUrlOpener::open(const std::string& url, OpenCompletion completion) {
+    bool result = false;
+    {
+        std::lock_guard lock(mutex_);
+        opened_.push_back(url);
+        result = result_;
+    }
+    answerOpen(std::move(completion), result);
 }
 
 std::vector<std::string> RecordingUrlOpener::opened() const {
@@ -123,10 +179,12 @@ void setUrlOpener(std::shared_ptr<UrlOpener> opener) {
     installedOpener() = std::move(opener);
 }
 
-bool openURL(const std::string& url) {
-    if (!isSafeUrl(url)) return false;
-    auto opener = urlOpener();
-    return opener->open(url);
+void openURL(const std::string& url, OpenCompletion completion) {
+    if (!isSafeUrl(url)) {
+        answerOpen(std::move(completion), false);
+        return;
+    }
+    urlOpener()->open(url, std::move(completion));
 }
 
 UrlOpenerScope::UrlOpenerScope(std::shared_ptr<UrlOpener> opener) {

@@ -13,7 +13,11 @@ namespace widgets {
 HomeApplication::HomeApplication(std::filesystem::path home, std::string program)
     : home_(std::move(home)), program_(std::move(program)) {}
 
-bool HomeApplication::open(const std::string& url) { return sys::isSafeUrl(url) && reach(url); }
+bool HomeApplication::handOver(const std::string& url) { return sys::isSafeUrl(url) && reach(url); }
+
+void HomeApplication::open(const std::string& url, sys::OpenCompletion completion) {
+    sys::answerOpen(std::move(completion), handOver(url));
+}
 
 bool HomeApplication::bringUp() { return reach(std::nullopt); }
 

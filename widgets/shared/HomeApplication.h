@@ -16,8 +16,10 @@ public:
     // `program`: the application's program, started from an argument vector.
     HomeApplication(std::filesystem::path home, std::string program);
 
-    // Hands the URL over, or starts the application with `--home HOME URL`.
-    bool open(const std::string& url) override;
+    // Hands the URL over, or starts the application with `--home HOME URL`: whether either happened.
+    bool handOver(const std::string& url);
+    // handOver, answered on the main loop.
+    void open(const std::string& url, sys::OpenCompletion completion = {}) override;
     // The same for an ordinary start: no URL.
     bool bringUp();
 

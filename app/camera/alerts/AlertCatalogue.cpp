@@ -77,9 +77,9 @@ const AlertSpec& alertSpec(AlertId id) {
     return saveError;
 }
 
-bool openApplicationSettings(const std::shared_ptr<sys::UrlOpener>& opener) {
-    if (opener) return opener->open(kOpenSettingsURL);
-    return sys::openURL(kOpenSettingsURL);
+void openApplicationSettings(const std::shared_ptr<sys::UrlOpener>& opener) {
+    if (opener) opener->open(kOpenSettingsURL);
+    else sys::openURL(kOpenSettingsURL);
 }
 
 ui::Alert makeAlert(AlertId id, const std::shared_ptr<sys::UrlOpener>& opener,

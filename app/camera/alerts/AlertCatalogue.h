@@ -62,6 +62,6 @@ ui::Alert makeAlert(AlertId id, const std::shared_ptr<sys::UrlOpener>& opener,
                     std::function<void(AlertButtonRole)> onButton = {}, const std::string& messageSuffix = {});
 
 // Hands the application's settings page to the opener (the process-wide one when null).
-bool openApplicationSettings(const std::shared_ptr<sys::UrlOpener>& opener);
+void openApplicationSettings(const std::shared_ptr<sys::UrlOpener>& opener);
 
 }  // namespace camera

@@ -127,7 +127,7 @@ protected:
             .mainQueue = mainQueue_,
             .photoLibrary = library_,
             .imageManager = images_,
-            .urlOpener = opener_,
+            .urlOpener = desktop_ ? desktop_ : opener_,
             .audioSession = audio_,
             .logEvent = [this](std::string_view e) { events_.emplace_back(e); },
             .clipboard = clipboard_,
@@ -199,6 +199,8 @@ protected:
     std::shared_ptr<photos::Library> library_;
     std::shared_ptr<FakeImageRequester> images_ = std::make_shared<FakeImageRequester>();
     std::shared_ptr<sys::RecordingUrlOpener> opener_ = std::make_shared<sys::RecordingUrlOpener>();
+    // When set, the browser's opener instead of the recording one.
+    std::shared_ptr<sys::UrlOpener> desktop_;
     std::shared_ptr<capture::AudioSession> audio_ = std::make_shared<capture::AudioSession>(loop_);
     std::vector<std::string> events_;
     std::shared_ptr<ui::MemoryClipboard> clipboard_ = std::make_shared<ui::MemoryClipboard>();

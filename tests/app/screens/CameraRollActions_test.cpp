@@ -11,6 +11,8 @@
 #include "app/screens/ExportName.h"
 #include "app/shared/common.h"
 #include "platform/system/file_url.h"
+#include "tests/support/loop_beside.h"
+#include "tests/support/stand_in_opener.h"
 
 namespace screens::testing {
 namespace {
@@ -169,9 +171,66 @@ TEST_F(Actions, NothingToHandleTheFileShowsTheFailureAlert) {
     browser.actBtnAction();
     run(0.1);
     ASSERT_TRUE(press(0));
+    run(0.1);
     ASSERT_TRUE(frontAlert());
     EXPECT_EQ(frontAlert()->title, app::localized("AirDrop_Non_Title"));
     EXPECT_EQ(frontAlert()->actions.at(0).title, "OK");
+}
+
+// The three ways of the browser that hand something to the desktop hear its answer later, on the
+// main loop: each says so when nothing took it, and the browser goes on while the desktop thinks.
+TEST_F(Actions, TheDesktopsAnswerReachesEachWayOut) {
+    using Answer = test_support::StandInOpener::Answer;
+    enum class Way { OpenWith, ShowInFolder, Rate };
+    const struct {
+        Way way;
+        Answer answer;
+        bool alert;
+    } cases[] = {
+        {Way::OpenWith, Answer::Opens, false},       {Way::OpenWith, Answer::Fails, true},
+        {Way::OpenWith, Answer::HangsThenFails, true}, {Way::ShowInFolder, Answer::Opens, false},
+        {Way::ShowInFolder, Answer::Fails, true},    {Way::ShowInFolder, Answer::HangsThenFails, true},
+        {Way::Rate, Answer::Opens, false},           {Way::Rate, Answer::Fails, true},
+        {Way::Rate, Answer::HangsThenFails, true},
+    };
+    addPhotos(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "way " << static_cast<int>(c.way) << " answer " << static_cast<int>(c.answer));
+        test_support::StandInOpener standIn;
+        standIn.answer(c.answer);
+        auto desktop = std::make_shared<test_support::CountingOpener>();
+        desktop_ = desktop;
+        if (c.way == Way::Rate) {
+            SettingFile::setStartUpCnt(11);
+            open(true);
+            ASSERT_TRUE(pressTitled(app::localized("ReviewPrompt_Rate")));
+        } else {
+            SettingFile::setStartUpCnt(30);
+            open().actBtnAction();
+            run(0.1);
+            ASSERT_TRUE(press(c.way == Way::OpenWith ? 0 : 1));
+        }
+        if (c.answer == Answer::HangsThenFails) {
+            ASSERT_TRUE(test_support::runLoopUntil(loop_, [&] { return standIn.lastPid().has_value(); }));
+            run(1);
+            EXPECT_FALSE(frontAlert());
+            standIn.release();
+        }
+        ASSERT_TRUE(test_support::runLoopUntil(loop_, [&] { return desktop->answers == 1; }));
+        ASSERT_EQ(standIn.opened().size(), 1u);
+        if (c.way == Way::Rate) EXPECT_EQ(standIn.opened()[0], common::kReviewAddress);
+        else EXPECT_TRUE(standIn.opened()[0].starts_with("file:")) << standIn.opened()[0];
+        ASSERT_EQ(frontAlert() != nullptr, c.alert);
+        if (c.alert) {
+            if (c.way == Way::Rate) EXPECT_EQ(frontAlert()->message, app::localized("ReviewPage_Non_Msg"));
+            else EXPECT_EQ(frontAlert()->title, app::localized("AirDrop_Non_Title"));
+            ASSERT_TRUE(press(0));
+        }
+        browser_->actBtnBack();
+        run(1);
+        browser_.reset();
+        desktop_.reset();
+    }
 }
 
 TEST_F(Actions, AFailedCopyIsNotShared) {

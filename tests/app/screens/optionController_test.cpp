@@ -19,6 +19,8 @@
 #include "platform/system/application.h"
 #include "platform/ui/slider.h"
 #include "tests/app/screens/ScreensFixture.h"
+#include "tests/support/loop_beside.h"
+#include "tests/support/stand_in_opener.h"
 
 namespace {
 
@@ -215,6 +217,45 @@ TEST_F(OptionTest, ReviewRowOpensTheStorePage) {
     table().selectRow({3, 1});
     ASSERT_EQ(opener_->opened().size(), 1u);
     EXPECT_EQ(opener_->opened()[0], TARVO_REVIEW_URL);
+}
+
+// The desktop's answer comes later: the row says so when nothing took the store page, in the
+// user's language, and the screen goes on meanwhile.
+TEST_F(OptionTest, ReviewRowSaysWhenNothingOpensTheStorePage) {
+    using Answer = test_support::StandInOpener::Answer;
+    const struct {
+        const char* lang;
+        Answer answer;
+        bool notice;
+    } cases[] = {
+        {"en", Answer::Opens, false},
+        {"en", Answer::Fails, true},
+        {"ja", Answer::Fails, true},
+        {"en", Answer::HangsThenFails, true},
+    };
+    SettingFile::setReviewReqStatus(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.lang << " " << static_cast<int>(c.answer));
+        app::setLanguage(c.lang, screens::testing::kResources);
+        test_support::StandInOpener standIn;
+        standIn.answer(c.answer);
+        const auto desktop = std::make_shared<test_support::CountingOpener>();
+        sys::UrlOpenerScope scope(desktop);
+        open(true);
+        table().selectRow({3, 1});
+        if (c.answer == Answer::HangsThenFails) {
+            ASSERT_TRUE(test_support::runLoopUntil(loop_, [&] { return standIn.lastPid().has_value(); }));
+            run(1);
+            EXPECT_EQ(frontMessage(), "<no alert>");
+            standIn.release();
+        }
+        ASSERT_TRUE(test_support::runLoopUntil(loop_, [&] { return desktop->answers == 1; }));
+        EXPECT_EQ(standIn.opened(), std::vector<std::string>{TARVO_REVIEW_URL});
+        EXPECT_EQ(frontMessage(), c.notice ? app::localized("ReviewPage_Non_Msg") : "<no alert>");
+        if (c.notice) window_.alerts().press(0);
+        root_->dismiss(false);
+        run(1);
+    }
 }
 
 TEST_F(OptionTest, HelpIsPushedAndTheBackButtonReturns) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_loop.h"
 #include "platform/system/settings_address.h"
 
 namespace {
@@ -26,13 +27,18 @@ TEST(SettingsAddressOpenerTest, TheSettingsAddressShowsThePageAndOthersGoOn) {
         {"https://example.com/review", PassOn::No, 0, {"https://example.com/review"}, true},
         {"app-settings:other", PassOn::Yes, 0, {"app-settings:other"}, false},
     };
+    core::RunLoop loop(std::make_shared<core::ManualClock>());
+    core::MainLoopScope main(loop);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         auto next = std::make_shared<sys::RecordingUrlOpener>();
         next->setUnhandledSchemes({"app-settings"});
         int shown = 0;
         sys::SettingsAddressOpener opener(next, kAddress, [&shown] { ++shown; }, c.passOn);
-        EXPECT_TRUE(opener.open(c.url));
+        std::vector<bool> answers;
+        opener.open(c.url, [&answers](bool opened) { answers.push_back(opened); });
+        loop.runPending();
+        EXPECT_EQ(answers, std::vector<bool>{true});
         EXPECT_EQ(shown, c.pagesShown);
         EXPECT_EQ(next->opened(), c.passedOn);
         EXPECT_EQ(opener.canOpen(c.url), c.handled);

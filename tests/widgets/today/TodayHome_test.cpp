@@ -84,16 +84,16 @@ TEST_F(HomeApplicationTest, TheRunningApplicationOfTheHomeIsHandedTheUrlOrAnOrdi
     sys::InstanceClaim running = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
                                                     [&received](const Handoff& h) { received.push_back(h); });
     ASSERT_TRUE(running.server) << running.error;
-    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.open("tarvocamerahd://"); }));
+    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
     EXPECT_TRUE(whileTheLoopRuns([this] { return application_.bringUp(); }));
     EXPECT_EQ(received, (std::vector<Handoff>{{Handoff::Kind::Url, "tarvocamerahd://"}, {}}));
     EXPECT_FALSE(fs::exists(log_)) << "nothing started beside it";
 }
 
 TEST_F(HomeApplicationTest, WithNoneRunningTheApplicationIsStartedOnTheHome) {
-    EXPECT_TRUE(application_.open("tarvocamerahd://"));
+    EXPECT_TRUE(application_.handOver("tarvocamerahd://"));
     EXPECT_TRUE(application_.bringUp());
-    EXPECT_FALSE(application_.open("tarvocamerahd:// x")) << "an address that cannot travel safely";
+    EXPECT_FALSE(application_.handOver("tarvocamerahd:// x")) << "an address that cannot travel safely";
     EXPECT_EQ(startedRuns(2), (std::vector<std::string>{"--home " + home_.string(), "--home " + home_.string() + " tarvocamerahd://"}));
 }
 
@@ -108,7 +108,7 @@ TEST_F(HomeApplicationTest, ASocketFolderOpenToOthersIsNotTalkedTo) {
                                                   [&received](const Handoff& h) { received.push_back(h); });
     ASSERT_TRUE(other.server) << other.error;
     ::chmod(tmp.c_str(), 0777);
-    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.open("tarvocamerahd://"); }));
+    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(startedRuns(1), (std::vector<std::string>{"--home " + home_.string() + " tarvocamerahd://"}));
 }

@@ -67,9 +67,8 @@ TEST_F(TodayViewControllerTest, EachButtonStoresItsModeAndThenOpensTheApplicatio
 TEST_F(TodayViewControllerTest, TheModeIsStoredBeforeTheUrlIsOpened) {
     struct CheckingOpener final : sys::UrlOpener {
         std::optional<std::string> modeSeen;
-        bool open(const std::string&) override {
+        void open(const std::string&, sys::OpenCompletion) override {
             modeSeen = appGroupDefaults()->stringForKey(kLaunchModeKey);
-            return true;
         }
     };
     auto checking = std::make_shared<CheckingOpener>();
