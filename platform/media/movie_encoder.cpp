@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include <libyuv.h>
 
+#include "platform/media/ffmpeg_log.h"
 #include "platform/media/movie_audio_track.h"
 #include "platform/media/movie_ffmpeg.h"
 #include "platform/media/movie_probe.h"
@@ -83,11 +83,7 @@ struct MovieEncoder::Impl {
 };
 
 MovieEncoder::MovieEncoder(const MovieSettings& settings) : impl_(std::make_unique<Impl>()) {
-    // The encoders' banner for every movie is noise in the application's output; warnings stay.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] {
-        if (av_log_get_level() > AV_LOG_WARNING) av_log_set_level(AV_LOG_WARNING);
-    });
+    setUpFfmpegLog();
     impl_->settings = settings;
 }
 

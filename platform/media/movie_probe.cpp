@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/media/ffmpeg_log.h"
 #include "platform/media/movie_fragment_cut.h"
 
 extern "C" {
@@ -13,6 +14,8 @@ extern "C" {
 namespace media {
 
 double movieSeconds(const std::string& path) {
+    // A leftover may be no movie at all; that is the answer, not an error to print.
+    const QuietFfmpegLog quiet;
     AVFormatContext* input = nullptr;
     if (avformat_open_input(&input, path.c_str(), nullptr, nullptr) < 0) return 0;
     double seconds = 0;

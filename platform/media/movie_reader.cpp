@@ -14,6 +14,8 @@ extern "C" {
 #include <cmath>
 #include <deque>
 
+#include "platform/media/ffmpeg_log.h"
+
 namespace media {
 namespace {
 
@@ -186,6 +188,7 @@ MovieReader::MovieReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 MovieReader::~MovieReader() = default;
 
 std::unique_ptr<MovieReader> MovieReader::open(const std::filesystem::path& file, bool withAudio) {
+    setUpFfmpegLog();
     auto impl = std::make_unique<Impl>();
     if (!impl->packet || !impl->frame) return nullptr;
     AVFormatContext* raw = nullptr;

@@ -11,6 +11,8 @@ extern "C" {
 #include <memory>
 #include <vector>
 
+#include "platform/media/ffmpeg_log.h"
+
 namespace photos {
 namespace {
 
@@ -55,6 +57,8 @@ std::string avError(int err) {
 }  // namespace
 
 std::optional<MovieInfo> readMovieInfo(const std::filesystem::path& file) {
+    // What is no movie is told by the result; FFmpeg's own complaints would only be noise.
+    const media::QuietFfmpegLog quiet;
     Input in = openInput(file);
     if (!in) return std::nullopt;
     MovieInfo info;
