@@ -31,27 +31,31 @@ std::string movieFragmentsPath(const std::string& path) { return path + ".fragme
 
 namespace {
 
+// A link in a movie's place is not followed, and not taken for a movie of ours.
+void removeIfRegular(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(file, ec))) std::filesystem::remove(file, ec);
+}
+
 void removeUnplayableMovie(const std::string& path) {
-    for (const std::string& file : {path, movieFragmentsPath(path)}) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
-    }
+    removeIfRegular(path);
+    removeIfRegular(movieFragmentsPath(path));
 }
 
 }  // namespace
 
 double salvageMovie(const std::string& path) {
     const std::string fragments = movieFragmentsPath(path);
-    if (const double seconds = movieSeconds(path); seconds > 0) {
-        // Finished, but killed before its fragments were removed.
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(fragments, ec)) std::filesystem::remove(fragments, ec);
-        return seconds;
+    // A reader plays a last fragment cut short, or a tail that is no movie, with errors and a
+    // length it does not have: both go before the file is looked at.
+    if (cutToWholeMovie(path)) {
+        if (const double seconds = movieSeconds(path); seconds > 0) {
+            // Finished, but killed before its fragments were removed.
+            removeIfRegular(fragments);
+            return seconds;
+        }
     }
-    double seconds = movieSeconds(fragments);
-    // A last fragment cut off by the write that failed (or the kill) can keep the whole file from
-    // opening; without it the rest does.
-    if (seconds <= 0 && cutToWholeFragments(fragments)) seconds = movieSeconds(fragments);
+    const double seconds = cutToWholeMovie(fragments) ? movieSeconds(fragments) : 0;
     if (seconds <= 0 || std::rename(fragments.c_str(), path.c_str()) != 0) {
         removeUnplayableMovie(path);
         return 0;

@@ -155,9 +155,10 @@ MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, const std::string& pat
     r.error = error.empty() ? closeError : error;
     r.framesWritten = encoder.framesWritten();
     r.audioSamplesWritten = encoder.audioSamplesWritten();
-    r.durationSeconds = encoder.videoDurationSeconds();
     r.encoder = encoder.description();
-    r.playable = r.complete || (encoder.wasOpened() && salvageMovie(path) > 0);
+    // An unfinished movie holds what its whole fragments hold, not all that was encoded.
+    r.durationSeconds = r.complete ? encoder.videoDurationSeconds() : encoder.wasOpened() ? salvageMovie(path) : 0;
+    r.playable = r.complete || r.durationSeconds > 0;
     std::lock_guard lock(mutex);
     r.framesDropped = dropped;
     return r;

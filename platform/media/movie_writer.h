@@ -44,7 +44,7 @@ struct MovieResult {
     std::uint64_t framesWritten = 0;
     std::uint64_t framesDropped = 0;
     std::uint64_t audioSamplesWritten = 0;  // per channel, at the movie's sample rate
-    double durationSeconds = 0;            // of the video track
+    double durationSeconds = 0;            // of the video track; of what was kept when not complete
     // The encoder that made the movie and its settings, for the recording's log.
     std::string encoder;
 };

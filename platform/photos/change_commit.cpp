@@ -96,7 +96,8 @@ struct Commit {
 
     Error planFile(const Request& r) {
         std::error_code ec;
-        if (!fs::is_regular_file(r.file, ec)) return Error{ErrorCode::FileNotFound, "no such file: " + r.file.string()};
+        // A link is not followed: the library keeps files of its own, never a second name of another.
+        if (!fs::is_regular_file(fs::symlink_status(r.file, ec))) return Error{ErrorCode::FileNotFound, "no such file: " + r.file.string()};
         const std::string name = r.options.originalFilename.empty() ? r.file.filename().string() : r.options.originalFilename;
         if (!isSafeFileName(name)) return Error{ErrorCode::InvalidFileName, "unsafe file name: " + name};
         Planned p;

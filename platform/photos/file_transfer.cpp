@@ -17,9 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A link is no file of its own: moved, it would give the library a second name of another file.
 bool isRegularFile(const fs::path& p) {
     struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 fs::path hiddenFor(const fs::path& dst) {
@@ -41,7 +42,7 @@ Error writeExclusive(const fs::path& file, const std::function<int(int fd)>& wri
 }
 
 int copyInto(const fs::path& source, int out) {
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return errno;
     int err = 0;
     std::uint8_t buffer[1 << 16];

@@ -14,7 +14,7 @@ struct RecoveryFacts {
     bool photoSaving = false;     // a save (the photo's own requests or a recovery) works on it
     bool movieFile = false;       // "output_TarvoCam.mov" exists
     bool videoCreateEnd = false;  // KEY_VideoCreateEnd: the movie file is a finished recording
-    bool movieReadable = false;   // an unfinished recording that plays all the same (up to where it was cut off)
+    bool movieReadable = false;   // the movie file plays (an unfinished recording up to its last whole fragment)
     bool movieSaving = false;     // a recording, its save or a recovery works on the movie file
     bool keptMovie = false;       // a movie put beside the current one by the settings migration
     bool keptMovieSaving = false; // a recovery works on that kept movie

@@ -45,7 +45,8 @@ std::vector<std::string> keptMovies(const std::string& recTempFile) {
     std::vector<std::pair<int, std::string>> found;
     std::error_code ec;
     for (fs::directory_iterator it(base.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec)) continue;
+        // A link is no movie of ours.
+        if (!fs::is_regular_file(it->symlink_status(ec))) continue;
         if (const int n = keptNumber(it->path(), base); n >= 2) found.emplace_back(n, it->path().string());
     }
     std::sort(found.begin(), found.end());

@@ -2,6 +2,7 @@
 // its temporary file and is offered in a prompt (save or discard) at the first appearance, on
 // becoming active and at the next press. Files a save is still working on are never offered or
 // touched. Also the two file steps of the settings migration.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -28,23 +29,46 @@ bool photoFileBusy(const ViewController& vc) {
 // A recording or its save owns the current movie file.
 bool movieFileBusy(const ViewController& vc) { return vc.video.b_RecNowProc; }
 
-// A recording that never finished (the process was killed, or a write failed) becomes what its
-// fragments hold up to the last whole one; one cut off before its first fragment holds nothing
-// and its files go.
-bool settleUnfinishedMovie(const ViewController& vc) {
-    const std::string movie = vc.subRecTempFile();
-    if (!common::subFileCheck(movie) && !common::subFileCheck(media::movieFragmentsPath(movie))) return false;
-    return media::salvageMovie(movie) > 0;
+// Only a regular file is a leftover of ours: a link is not followed (nor offered, nor moved).
+bool regularFileAt(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec));
 }
 
-RecoveryFacts recoveryFacts(const ViewController& vc) {
+// Runs `work` on the main loop while the screen lives.
+template <typename Work>
+void onMain(ViewController& vc, Work work) {
+    vc.services().loop.post([weak = vc.weakSelf(), work = std::move(work)]() mutable {
+        if (auto self = weak.lock()) work(*self);
+    });
+}
+
+// A leftover movie is cut to what plays cleanly before it is offered: a recording that never
+// finished (the process was killed, or a write failed) becomes what its fragments hold up to the
+// last whole one, and a tail that is no movie goes. One with nothing that plays (cut off inside
+// its first fragment) is removed, and the user is told that nothing of it could be kept. True
+// when the current movie plays.
+bool settleLeftoverMovies(ViewController& vc) {
+    const std::string movie = vc.subRecTempFile();
+    bool lost = false;
+    bool plays = false;
+    if (regularFileAt(movie) || regularFileAt(media::movieFragmentsPath(movie))) {
+        plays = media::salvageMovie(movie) > 0;
+        lost = !plays;
+    }
+    for (const std::string& kept : keptMovies(movie)) lost |= media::salvageMovie(kept) <= 0;
+    if (lost) onMain(vc, [](ViewController& self) { self.subVideoRecordingErrorMsg(VideoSaveErrorLostMovie); });
+    return plays;
+}
+
+RecoveryFacts recoveryFacts(ViewController& vc) {
     RecoveryFacts f;
     f.photoFile = common::subFileCheck(common::subPhotoTempFile());
     f.photoSaving = photoFileBusy(vc);
     f.videoCreateEnd = SettingFile::getVideoCreateEnd();
     f.movieSaving = movieFileBusy(vc) || vc.library.movieRecoverySaving;
-    if (!f.videoCreateEnd && !f.movieSaving) f.movieReadable = settleUnfinishedMovie(vc);
-    f.movieFile = common::subFileCheck(vc.subRecTempFile());
+    f.movieReadable = !f.movieSaving && settleLeftoverMovies(vc);
+    f.movieFile = regularFileAt(vc.subRecTempFile());
     f.keptMovie = !keptMovies(vc.subRecTempFile()).empty();
     f.keptMovieSaving = vc.library.movieRecoverySaving;
     f.moviePromptOpen = vc.library.moviePromptOpen;
@@ -56,14 +80,6 @@ std::vector<std::uint8_t> readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return {};
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs `work` on the main loop while the screen lives.
-template <typename Work>
-void onMain(ViewController& vc, Work work) {
-    vc.services().loop.post([weak = vc.weakSelf(), work = std::move(work)]() mutable {
-        if (auto self = weak.lock()) work(*self);
-    });
 }
 
 }  // namespace
@@ -125,7 +141,7 @@ void ViewController::subPhotoRecoveryMsg() {
 void ViewController::subNewMovieSaveRecovery() {
     const std::string path = library.offeredMoviePath;
     library.offeredMoviePath.clear();
-    if (path.empty() || !common::subFileCheck(path)) return;
+    if (path.empty() || !regularFileAt(path)) return;
     if (path == subRecTempFile() && movieFileBusy(*this)) return;
     const auto& lib = services_.photoLibrary;
     if (!lib) {

@@ -14,6 +14,7 @@
 #include "platform/media/movie_probe.h"
 #include "platform/media/movie_writer.h"
 #include "tests/platform/media/movie_probe.h"
+#include "tests/support/movie_decode.h"
 
 namespace {
 
@@ -157,10 +158,11 @@ TEST_F(MovieFragments, AFragmentCutOffInItsWritesIsLeftOutAndTheRestPlays) {
 
 TEST_F(MovieFragments, AWriteThatFailsEndsTheMovieWithWhatWasWrittenPlayable) {
     const std::string file = (dir_ / "limited.mov").string();
-    // The file may not grow past 400 KB: every write beyond fails as on a full disk.
+    // The file may not grow past 4 MiB: every write beyond fails as on a full disk, inside a
+    // fragment after the first whole ones.
     const int status = inChild([&] {
         signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{400 * 1024, 400 * 1024};
+        rlimit limit{4 << 20, 4 << 20};
         setrlimit(RLIMIT_FSIZE, &limit);
         int code = 0;
         {
@@ -178,6 +180,62 @@ TEST_F(MovieFragments, AWriteThatFailsEndsTheMovieWithWhatWasWrittenPlayable) {
     const auto info = movie_test::probe(file);
     ASSERT_FALSE(info.is_null());
     EXPECT_GT(movie_test::seconds(info["format"], "duration"), 0.5) << info.dump();
+}
+
+// A disk that fills while a fragment is being written: the movie the writer's end leaves keeps
+// the whole fragments before it and plays cleanly; one cut off inside its first fragment keeps
+// nothing at all.
+TEST_F(MovieFragments, AWriteFailingInsideAFragmentKeepsOnlyTheWholeFragmentsBefore) {
+    const struct {
+        const char* name;
+        int frame;           // the disk fills as this frame is encoded
+        std::size_t extra;   // bytes the fragments file may still grow by from then
+        double keptSeconds;  // of the whole fragments before; 0 for none
+    } cases[] = {
+        {"first fragment, at its start", 5, 0, 0.0},
+        {"first fragment, in its moof's header", 5, 3, 0.0},
+        {"first fragment, in its media", 5, 8000, 0.0},
+        {"second fragment, at its start", 110, 0, 2.0},
+        {"second fragment, in its moof's header", 110, 3, 2.0},
+        {"second fragment, in its media", 110, 8000, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir_ / "limited.mov").string();
+        const int status = inChild([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            media::MovieSettings settings = small();
+            int frame = 0;
+            settings.beforeEachFrame = [&] {
+                if (frame++ != c.frame) return;
+                const rlim_t at = fs::file_size(media::movieFragmentsPath(file)) + c.extra;
+                const rlimit limit{at, at};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            };
+            int code = 0;
+            {
+                media::MovieWriter writer(settings);
+                writer.start(file, {});
+                feed(writer, 8, true);
+                const auto r = writer.finishAndWait();
+                code = r.error.empty()                              ? 3
+                       : r.playable != (c.keptSeconds > 0)         ? 4
+                       : std::abs(r.durationSeconds - c.keptSeconds) > 0.2 ? 5
+                                                                   : 0;
+            }
+            _exit(code);
+        });
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no error, 4: wrongly (not) playable, 5: not the whole fragments' length";
+        EXPECT_FALSE(fs::exists(media::movieFragmentsPath(file)));
+        if (c.keptSeconds == 0) {
+            EXPECT_FALSE(fs::exists(file));
+            continue;
+        }
+        EXPECT_EQ(test_support::movieDecodeErrors(file), "");
+        EXPECT_NEAR(movie_test::seconds(movie_test::probe(file)["format"], "duration"), c.keptSeconds, 0.2);
+        fs::remove(file);
+    }
 }
 
 TEST_F(MovieFragments, FragmentsThatCannotBeWrittenEndTheMovieWithAnError) {

@@ -91,6 +91,9 @@ TEST_F(KilledSaveTest, MovieKilledWhileRecordingIsNotOfferedAndTheNextRecordingR
     ASSERT_TRUE(killedBySigkill(recordThenKill(1.0)));
     ScreenHarness h(home_, false);
     h.showScreen();
+    // Not offered: nothing in it could be kept, and the user is told so.
+    EXPECT_EQ(h.frontMessage(), app::localized("Video_SaveError_Msg") + "\n(cd4)");
+    ASSERT_TRUE(h.press(0));
     EXPECT_EQ(h.frontAlert(), nullptr);
     EXPECT_TRUE(h.vc_->subNewVideoRecovery());
     // Nothing in them could be saved: the start removed them.

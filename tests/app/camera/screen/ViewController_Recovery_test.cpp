@@ -7,6 +7,7 @@
 #include "app/camera/rules/NextFileName.h"
 #include "app/camera/rules/RecoveryFiles.h"
 #include "platform/media/movie_probe.h"
+#include "tests/support/movie_decode.h"
 
 namespace camera::testing {
 namespace {
@@ -84,9 +85,55 @@ TEST_F(RecoveryScreenTest, UnfinishedMovieThatDoesNotPlayIsNotOfferedAndIsRemove
     // Cut off before its first whole fragment: nothing in it plays.
     fs::resize_file(tempMovie(), 64);
     showScreen();
+    // Not offered: the user is told that nothing of the recording could be kept.
+    EXPECT_EQ(frontMessage(), app::localized("Video_SaveError_Msg") + "\n(cd4)");
+    ASSERT_TRUE(press(0));
     EXPECT_EQ(frontAlert(), nullptr);
     EXPECT_TRUE(vc_->subNewVideoRecovery());
     EXPECT_FALSE(fs::exists(tempMovie()));
+}
+
+// Only a regular file at the movie's place is a leftover: a link is neither offered nor followed.
+TEST_F(RecoveryScreenTest, ALinkInTheMoviesPlaceIsNotOfferedAndWhatItNamesIsLeftAlone) {
+    const fs::path elsewhere = home_ / "elsewhere.mov";
+    ASSERT_TRUE(smallMovie(elsewhere));
+    const std::uintmax_t size = fs::file_size(elsewhere);
+    fs::create_symlink(elsewhere, tempMovie());
+    SettingFile::setVideoCreateEnd(true);
+    showScreen();
+    EXPECT_EQ(frontAlert(), nullptr) << frontMessage();
+    EXPECT_TRUE(vc_->subNewVideoRecovery());
+    EXPECT_TRUE(assets().empty());
+    EXPECT_EQ(fs::file_size(elsewhere), size);
+}
+
+// A leftover that plays but ends in bytes that are no movie is saved without them.
+TEST_F(RecoveryScreenTest, ATailAfterTheMovieIsNotSaved) {
+    const struct {
+        const char* name;
+        std::uintmax_t tail;
+    } cases[] = {
+        {"65,536 zero bytes", 65536},
+        {"a sparse 4 GiB", std::uintmax_t{4} << 30},
+    };
+    showScreen();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        leaveMovie(true);
+        const std::uintmax_t size = fs::file_size(tempMovie());
+        fs::resize_file(tempMovie(), size + c.tail);
+        becomeActiveAgain();
+        ASSERT_EQ(frontMessage(), app::localized("VideoRecovery_Msg"));
+        ASSERT_TRUE(press(0));
+        run(1.0);
+        ASSERT_EQ(frontMessage(), app::localized("Save_End_Msg"));
+        ASSERT_TRUE(press(0));
+        const auto movie = library_->newestAsset();
+        ASSERT_TRUE(movie);
+        const std::string file = library_->fileOf(*movie)->string();
+        EXPECT_EQ(fs::file_size(file), size);
+        EXPECT_EQ(test_support::movieDecodeErrors(file), "");
+    }
 }
 
 // The new recording needs the temporary path: a movie there that plays was never saved and
