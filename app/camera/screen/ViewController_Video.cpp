@@ -10,6 +10,7 @@
 #include "app/camera/rules/RecordingOrientation.h"
 #include "app/camera/rules/RecoveryFiles.h"
 #include "app/camera/screen/ViewController.h"
+#include "app/camera/views/WaitCover.h"
 #include "app/shared/Localization.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
@@ -240,10 +241,7 @@ void ViewController::subVideoRecDisp(bool recording) {
 void ViewController::subMovieSaveDispStart() {
     subMovieSaveDispStop();
     const core::Rect frame = controls.uiBaseView ? controls.uiBaseView->frame() : view()->bounds();
-    auto cover = std::make_shared<ui::View>(frame);
-    cover->setIdentifier("uiBlackViewSaving");
-    cover->setBackgroundColor(ui::Color::black());
-    cover->setAlpha(0.8);
+    auto cover = makeWaitCover(frame, 0.8, "uiBlackViewSaving");
     auto label = std::make_shared<ui::Label>(core::Rect{0, frame.size.height / 1.9, frame.size.width, 100});
     label->setTextColor(ui::Color::whiteColor());
     label->setTextAlignment(ui::TextAlignment::Center);

@@ -1,5 +1,7 @@
 #include "app/camera/views/WaitCover.h"
 
+#include "platform/ui/activity_indicator.h"
+
 namespace camera {
 
 std::shared_ptr<ui::View> makeWaitCover(ui::Rect frame, double alpha, std::string identifier) {
@@ -7,13 +9,12 @@ std::shared_ptr<ui::View> makeWaitCover(ui::Rect frame, double alpha, std::strin
     cover->setIdentifier(std::move(identifier));
     cover->setBackgroundColor(ui::Color::black());
     cover->setAlpha(alpha);
-    constexpr double kMark = 37;  // the size of a large activity mark
-    auto mark = std::make_shared<ui::View>(
-        ui::Rect{frame.size.width / 2 - kMark / 2, frame.size.height / 2 - kMark / 2, kMark, kMark});
-    mark->setIdentifier("activityIndicator");
-    mark->setBackgroundColor(ui::Color::whiteColor());
-    mark->setCornerRadius(kMark / 2);
-    cover->addSubview(mark);
+    constexpr double kHalf = ui::ActivityIndicatorView::kLargeSize / 2;
+    auto spinner = std::make_shared<ui::ActivityIndicatorView>(
+        ui::Color::whiteColor(), ui::Point{frame.size.width / 2 - kHalf, frame.size.height / 2 - kHalf});
+    spinner->setIdentifier("activityIndicator");
+    spinner->startAnimating();
+    cover->addSubview(spinner);
     return cover;
 }
 

@@ -7,9 +7,9 @@
 
 namespace camera {
 
-// A black half-see-through cover that says "wait": used while the library browser opens and
-// while a leftover movie is saved. The mark in its middle is a still white disc (the toolkit has
-// no spinning indicator).
+// A black see-through cover that says "wait", with a large white spinner turning in its middle:
+// used while the library browser opens, while a leftover movie is saved and while a movie is
+// saved. The spinner stops when the cover goes.
 std::shared_ptr<ui::View> makeWaitCover(ui::Rect frame, double alpha, std::string identifier);
 
 }  // namespace camera

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/activity_indicator.h"
+#include "platform/ui/renderer.h"
 #include "tests/app/camera/fixtures/VideoScreenFixture.h"
+#include "tests/platform/media/test_pictures.h"
 
 namespace camera::videotest {
 namespace {
@@ -82,6 +85,15 @@ TEST(VideoSaveTest, OutcomeTable) {
         EXPECT_EQ(screen.application_.staleEndCount(), 0u);
         EXPECT_EQ(vc.video.uiBlackViewSaving, nullptr);
     }
+}
+
+// Drawn with the camera screen's view: neither it nor any view between them hidden or see-through.
+bool shownOnTheScreen(const ui::View& view, const ui::View& screen) {
+    for (const ui::View* v = &view; v; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01) return false;
+        if (v == &screen) return true;
+    }
+    return false;
 }
 
 class VideoPressTest : public ::testing::Test {
@@ -170,10 +182,30 @@ TEST_F(VideoPressTest, SavingCoverStaysUntilTheSaveHasEnded) {
     ASSERT_EQ(screen_.library_->heldCompletionCount(), 1u);
     ASSERT_NE(vc().video.uiBlackViewSaving, nullptr);
     EXPECT_NE(vc().video.uiBlackViewSaving->superview(), nullptr);
+
+    // A large white spinner turns in the middle of the cover, above its label.
+    std::weak_ptr<ui::View> gone;
+    {
+        ui::View& cover = *vc().video.uiBlackViewSaving;
+        const auto spinner = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(cover.findByIdentifier("activityIndicator"));
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_EQ(spinner->superview().get(), &cover);
+        EXPECT_NEAR(spinner->center().x, cover.bounds().width() / 2, 0.5);
+        EXPECT_NEAR(spinner->center().y, cover.bounds().height() / 2, 0.5);
+        EXPECT_GE(spinner->bounds().width(), ui::ActivityIndicatorView::kLargeSize);
+        EXPECT_TRUE(shownOnTheScreen(*spinner, *vc().view()));
+        EXPECT_TRUE(spinner->isSpinning());
+        const media::Image before = ui::renderView(*spinner, 2);
+        screen_.run(0.25);
+        EXPECT_FALSE(testing_pictures::samePixels(before, ui::renderView(*spinner, 2))) << "the spinner turns";
+        gone = spinner;
+    }
+
     screen_.library_->releaseHeldCompletions();
     screen_.run(0.5);
     EXPECT_EQ(vc().video.uiBlackViewSaving, nullptr);
     EXPECT_FALSE(vc().video.b_RecNowProc);
+    EXPECT_TRUE(gone.expired()) << "the spinner and its timer went with the cover";
 }
 
 TEST_F(VideoPressTest, AStopBeforeTheFirstLabelUpdateIsNotJudgedByTheLastRecording) {
