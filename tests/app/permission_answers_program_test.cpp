@@ -40,7 +40,7 @@ TEST(PermissionAnswersProgramTest, WhatCannotBeKeptOrReadIsSaidOnce) {
         fs::create_directories(prefs);
         std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
         c.damage(prefs);
-        // The camera, the microphone and the photo library are all asked for in two seconds.
+        // The camera and the photo library are asked for in two seconds (a photo start).
         std::ofstream(home.path() / "run.script") << "wait 2\nquit\n";
         const test_support::RunResult run = test_support::runProgramCapture(
             {test_support::tarvoProgram().string(), "--headless", "--lang", "en", "--home", home.path().string(),

@@ -117,8 +117,10 @@ TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
         if (reset) args.push_back("--reset-permissions");
         return runProgram(args);
     };
-    // First start: the camera, the microphone and the photo library are asked for; allow all but
-    // the microphone.
+    // First start, in video mode: the camera, the microphone and the photo library are asked for;
+    // allow all but the microphone.
+    fs::create_directories(dir / "home" / "Library" / "Preferences");
+    std::ofstream(dir / "home" / "Library" / "Preferences" / "TarvoCameraHD.json") << R"({"KEY_CameraPosi": 0})";
     const std::string answerAll = "wait 1.0\nalert 1\nwait 0.2\nalert 0\nwait 0.2\nalert 1\nwait 0.2\nquit\n";
     ASSERT_EQ(runWindow(answerAll, false), 0);
     std::ifstream stored(dir / "home" / "Library" / "Preferences" / "TarvoCameraHD.permissions.json");

@@ -277,9 +277,15 @@ public:
     void subNewImageSaveFailed();
     bool subMicAccessCheck();
     void subMicAccessCheck2();
-    // Neither device is opened before the user allowed it: true while the camera, or then the
-    // microphone, is still being asked for; the answer brings another complete reconfiguration.
+    // The camera is not opened before the user allowed it: true while it is still being asked
+    // for; the answer brings another complete reconfiguration.
     bool subCaptureAccessWait();
+    // The microphone is asked for when a movie session first wants it; the picture does not wait
+    // for the answer, and an allowed microphone then joins the session (subMicrophoneAdd).
+    void subMicAccessAsk();
+    // The microphone joins the configured movie session; during a recording it waits for the
+    // save's end, so that the running movie is not cut.
+    void subMicrophoneAdd();
     void subMicNonMsg();
     void subCameraNonMsg();
     void subPhotoCaptureErrorMsg(int code);

@@ -244,11 +244,15 @@ void applyStabilisationAndZoomRange(ViewController& vc, bool photo) {
 }
 
 // The microphone when the row records sound and it may be used. A failure skips it for this
-// configuration only.
+// configuration only. Not asked for yet, it is asked for now and opened only once allowed.
 void attachMicrophone(ViewController& vc, capture::Session& session, capture::CameraSystem& system) {
     auto& cap = vc.capture;
     cap._microphone.reset();
     if (!(cap.b_MicEnableFlg && cap.b_MicMode && cap.i_VideoMic == 1)) return;
+    if (system.authorizationStatus(capture::MediaType::Audio) == capture::Authorization::NotDetermined) {
+        vc.subMicAccessAsk();
+        return;
+    }
     cap._microphone = system.defaultAudioDevice();
     if (cap._microphone) cap.audioInput = capture::DeviceInput::create(system, cap._microphone).input;
     if (!cap.audioInput || !session.canAddInput(cap.audioInput) || !session.addInput(cap.audioInput)) {
@@ -338,6 +342,15 @@ void ViewController::subInputDeviceChangeSub() {
         subDevicePhotoLibAuthorization();
         library.b_PHAssetObserverFlg = true;
     }
+}
+
+void ViewController::subMicrophoneAdd() {
+    const auto& session = capture._captureSession;
+    if (!session || !services_.cameraSystem || !capture.videoInput || capture.audioInput) return;
+    if (setup.i_NowCameraPosi != CameraPosiVideo || video.b_RecNowProc) return;
+    session->beginConfiguration();
+    attachMicrophone(*this, *session, *services_.cameraSystem);
+    session->commitConfiguration();
 }
 
 // Runtime errors of this session are watched from its start; the first start also makes the

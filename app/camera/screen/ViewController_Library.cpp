@@ -194,29 +194,32 @@ bool ViewController::subMicAccessCheck() {
 bool ViewController::subCaptureAccessWait() {
     if (!services_.cameraSystem) return false;
     capture::CameraSystem& system = *services_.cameraSystem;
-    const capture::Authorization camera = system.authorizationStatus(capture::MediaType::Video);
-    capture::MediaType asked = capture::MediaType::Video;
-    if (camera != capture::Authorization::NotDetermined) {
-        // A refused camera takes its own way (its alert); the microphone is not asked for then.
-        if (camera != capture::Authorization::Authorized ||
-            system.authorizationStatus(capture::MediaType::Audio) != capture::Authorization::NotDetermined) {
-            return false;
-        }
-        asked = capture::MediaType::Audio;
-    }
+    if (system.authorizationStatus(capture::MediaType::Video) != capture::Authorization::NotDetermined) return false;
     if (capture.b_AccessQuestionOpen) return true;
     capture.b_AccessQuestionOpen = true;
-    system.requestAccess(asked, [weak = weakSelf(), asked](bool) {
+    system.requestAccess(capture::MediaType::Video, [weak = weakSelf()](bool) {
         auto self = weak.lock();
         if (!self) return;
         self->capture.b_AccessQuestionOpen = false;
-        if (asked == capture::MediaType::Audio) self->capture.b_MicEnableFlg = self->subMicAccessCheck();
         // Asleep or behind the settings or the library browser, the return to the front configures.
         const int proc = self->setup.i_Proc;
         if (self->setup.b_SleepFlg || proc == ScreenProcSetting || proc == ScreenProcCameraRoll) return;
         self->subInputDeviceChange();
     });
     return true;
+}
+
+void ViewController::subMicAccessAsk() {
+    if (capture.b_MicQuestionOpen || !services_.cameraSystem) return;
+    capture.b_MicQuestionOpen = true;
+    services_.cameraSystem->requestAccess(capture::MediaType::Audio, [weak = weakSelf()](bool granted) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->capture.b_MicQuestionOpen = false;
+        // The user has just answered: a refusal is told at a later start, as the stored answer.
+        self->capture.b_MicEnableFlg = granted;
+        self->subMicrophoneAdd();
+    });
 }
 
 void ViewController::subMicAccessCheck2() {

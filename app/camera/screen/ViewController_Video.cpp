@@ -371,6 +371,7 @@ void ViewController::subNewVideoSaveEnd() {
     video.finishHadError = false;
     video.storageStop = false;
     video.b_RecNowProc = false;
+    subMicrophoneAdd();
 }
 
 }  // namespace camera

@@ -51,8 +51,9 @@ struct CaptureState {
     // The microphone may be used: permission not refused. A failed audio input only skips the
     // microphone for that configuration; the next one tries again.
     bool b_MicEnableFlg = false;
-    // The camera or the microphone has been asked for and the answer has not come yet.
+    // The camera, and the microphone, have been asked for and the answer has not come yet.
     bool b_AccessQuestionOpen = false;
+    bool b_MicQuestionOpen = false;
 
     core::ObserverToken sessionStartObserver;
     core::ObserverToken sessionStopObserver;

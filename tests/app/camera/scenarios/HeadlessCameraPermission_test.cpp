@@ -52,12 +52,13 @@ protected:
         return n;
     }
 
-    std::optional<std::string> storedCameraAnswer() const {
+    std::optional<std::string> storedAnswer(const std::string& permission) const {
         std::ifstream in(home_.path() / "Library" / "Preferences" / "TarvoCameraHD.permissions.json");
         const auto j = nlohmann::json::parse(in, nullptr, false);
-        if (!j.is_object() || !j.contains("camera")) return std::nullopt;
-        return j.at("camera").get<std::string>();
+        if (!j.is_object() || !j.contains(permission)) return std::nullopt;
+        return j.at(permission).get<std::string>();
     }
+    std::optional<std::string> storedCameraAnswer() const { return storedAnswer("camera"); }
 
     TempDir home_{"tarvo-camera-permission"};
 };
@@ -100,6 +101,34 @@ TEST_F(HeadlessCameraPermissionTest, ARefusedCameraComesBackWhenGrantedOrForgott
         EXPECT_EQ(photosSaved(), 1u);
         EXPECT_GT(previewColour(s.tree, s.shot), 10.0) << "the live picture";
         EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("granted"));
+    }
+}
+
+TEST_F(HeadlessCameraPermissionTest, OnlyAMovieSessionAsksForTheMicrophone) {
+    const std::string micOff = app::localized("Mic_Non_Msg");
+    {
+        SCOPED_TRACE("photo mode: the picture comes, the microphone is not asked for");
+        const HeadlessRun s = start("permission microphone deny\n", kLook);
+        ASSERT_EQ(s.exitCode, 0);
+        EXPECT_GT(previewColour(s.tree, s.shot), 10.0) << "the live picture";
+        EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("granted"));
+        EXPECT_EQ(storedAnswer("microphone"), std::nullopt);
+        EXPECT_FALSE(treeHasText(s.tree, micOff));
+    }
+    std::ofstream(home_.path() / "Library" / "Preferences" / "TarvoCameraHD.json")
+        << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 0})";
+    {
+        SCOPED_TRACE("video mode: asked and refused, the picture shows all the same");
+        const HeadlessRun s = start("permission microphone deny\n", kLook);
+        ASSERT_EQ(s.exitCode, 0);
+        EXPECT_GT(previewColour(s.tree, s.shot), 10.0) << "the live picture";
+        EXPECT_EQ(storedAnswer("microphone"), std::optional<std::string>("denied"));
+    }
+    {
+        SCOPED_TRACE("the next start in video mode says that the microphone is off");
+        const HeadlessRun s = start("", kLook);
+        ASSERT_EQ(s.exitCode, 0);
+        EXPECT_TRUE(treeHasText(s.tree, micOff));
     }
 }
 

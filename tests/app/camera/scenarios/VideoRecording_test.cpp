@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,43 @@ TEST(VideoRecordingTest, GpsOnWithoutAFixLeavesTheMovieUntagged) {
     ASSERT_TRUE(asset);
     EXPECT_FALSE(asset->location.has_value());
     EXPECT_EQ(probe(screen.pictures() / asset->fileName).find("ISO6709"), std::string::npos);
+}
+
+// A microphone allowed while the first movie is being recorded does not cut that movie: it joins
+// once the movie is saved, and the next movie has sound.
+TEST(VideoRecordingTest, AMicrophoneAllowedDuringARecordingJoinsAfterItsSave) {
+    VideoScreen screen;
+    screen.makeScreen();
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    std::function<void(bool)> micAnswer;
+    screen.cameras_->setAsk(capture::MediaType::Audio,
+                            [&micAnswer](std::function<void(bool)> answer) { micAnswer = std::move(answer); });
+    screen.window_->setRootViewController(screen.vc_);
+    screen.run(1.5);
+    ViewController& vc = *screen.vc_;
+    ASSERT_TRUE(micAnswer) << "the movie session asks for the microphone";
+
+    vc.actBtnRec();
+    screen.run(1.0);
+    micAnswer(true);
+    screen.run(1.0);
+    EXPECT_TRUE(screen.recording()) << "the running movie goes on";
+    EXPECT_FALSE(vc.capture.audioInput);
+    vc.actBtnRec();
+    screen.run(3.0);
+    ASSERT_EQ(vc.video.i_VideoSaveError, VideoSaveOK);
+    EXPECT_TRUE(vc.capture.audioInput);
+
+    vc.actBtnRec();
+    screen.run(2.0);
+    vc.actBtnRec();
+    screen.run(3.0);
+    ASSERT_EQ(vc.video.i_VideoSaveError, VideoSaveOK);
+    const std::string first = probe(screen.pictures() / "IMG_0001.MOV");
+    const std::string second = probe(screen.pictures() / "IMG_0002.MOV");
+    EXPECT_NE(first.find("codec_type=video"), std::string::npos) << first;
+    EXPECT_EQ(first.find("codec_type=audio"), std::string::npos) << first;
+    EXPECT_NE(second.find("codec_name=aac\ncodec_type=audio"), std::string::npos) << second;
 }
 
 }  // namespace

@@ -170,20 +170,28 @@ TEST_F(CameraCaptureTest, MicrophoneRules) {
     }
 }
 
-// Neither the camera nor the microphone is taken before the user has allowed it: the camera is
-// asked for first, the microphone once the camera is allowed. A refused camera keeps the covers,
-// shows its alert and leaves the shutter off.
+// Neither the camera nor the microphone is taken before the user has allowed it. The camera is
+// asked for first and its picture comes as soon as it is allowed; only a movie session asks for the
+// microphone, and its picture does not wait for that answer. A refused camera keeps the covers,
+// shows its alert, leaves the shutter off and asks for nothing more.
 TEST_F(CameraCaptureTest, NothingIsOpenedBeforeTheUserAnswers) {
     struct Case {
         const char* what;
+        CameraPosi mode;
         bool camera;
         bool microphone;
     };
-    const Case cases[] = {{"camera refused", false, false}, {"both allowed", true, true}, {"microphone refused", true, false}};
+    const Case cases[] = {
+        {"video, camera refused", CameraPosiVideo, false, false},
+        {"video, both allowed", CameraPosiVideo, true, true},
+        {"video, microphone refused", CameraPosiVideo, true, false},
+        {"photo, then video with the microphone allowed", CameraPosiPhoto, true, true},
+        {"photo, then video with the microphone refused", CameraPosiPhoto, true, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         tutorialDone();
-        SettingFile::setSettingCameraPosi(CameraPosiVideo);
+        SettingFile::setSettingCameraPosi(c.mode);
         build();
         std::vector<capture::MediaType> asked;
         std::vector<std::function<void(bool)>> answers;
@@ -212,15 +220,26 @@ TEST_F(CameraCaptureTest, NothingIsOpenedBeforeTheUserAnswers) {
             ASSERT_TRUE(frontAlert());
             EXPECT_EQ(frontAlert()->title, app::localized("Camera_Non_Title"));
         } else {
-            ASSERT_EQ(asked.size(), 2u);
-            EXPECT_EQ(asked[1], capture::MediaType::Audio);
-            EXPECT_FALSE(vc->capture.videoInput) << "the camera waits for the microphone's answer";
-            answers[1](c.microphone);
-            settle(2.0);
+            // The picture, whatever the microphone's answer is or will be.
             EXPECT_TRUE(vc->capture.videoInput);
-            EXPECT_EQ(vc->capture.audioInput != nullptr, c.microphone);
             EXPECT_TRUE(vc->capture._captureSession->isRunning());
             EXPECT_FALSE(coverShown(vc->preview.uiMovieChangeView));
+            EXPECT_FALSE(vc->capture.audioInput);
+            if (c.mode == CameraPosiPhoto) {
+                EXPECT_EQ(asked.size(), 1u) << "a photo session does not ask for the microphone";
+                EXPECT_EQ(cameras->authorizationStatus(capture::MediaType::Audio), capture::Authorization::NotDetermined);
+                vc->subCameraPosiChange(true);
+                settle(2.0);
+                EXPECT_TRUE(vc->capture._captureSession->isRunning());
+            }
+            ASSERT_EQ(asked.size(), 2u);
+            EXPECT_EQ(asked[1], capture::MediaType::Audio);
+            EXPECT_FALSE(vc->capture.audioInput) << "the microphone waits for its answer";
+            answers[1](c.microphone);
+            settle(2.0);
+            EXPECT_EQ(vc->capture.audioInput != nullptr, c.microphone);
+            EXPECT_TRUE(vc->capture._captureSession->isRunning());
+            EXPECT_EQ(asked.size(), 2u) << "each is asked once";
         }
         loop.runFor(1.0);
         window.reset();
