@@ -74,6 +74,12 @@ void ViewController::applicationDidBecomeActiveNotification() {
         subPHAssetObserverStart();
     }
 
+    // The microphone switched in the system settings while away: the reconfiguration below adds
+    // or leaves out its input by the answer now, as a new start would.
+    if (services_.cameraSystem) {
+        capture.b_MicEnableFlg = micAccessAllowed(services_.cameraSystem->authorizationStatus(capture::MediaType::Audio));
+    }
+
     const std::string mode = subGetAppGroup();
     const auto menu = SettingFile::get3DMenuProc();
     // Applied once: a later activation must not switch the camera again.

@@ -68,6 +68,32 @@ TEST_F(CameraAppStateTest, WidgetPhotoModeWhileSuspendedInVideoOnTheFront) {
     EXPECT_EQ(starts, 1);
 }
 
+// The microphone switched in the system settings while away: the movie session takes it, or leaves
+// it out, from the return on, without a new start.
+TEST_F(CameraAppStateTest, TheMicrophoneSwitchedWhileAwayIsTakenOnComingBack) {
+    tutorialDone();
+    build();
+    cameras->setAuthorizationStatus(capture::MediaType::Audio, capture::Authorization::Denied);
+    application.launch();
+    show();
+    settle();
+    vc->subCameraPosiChange(true);
+    settle();
+    ASSERT_EQ(vc->setup.i_NowCameraPosi, CameraPosiVideo);
+    EXPECT_FALSE(vc->capture.audioInput) << "refused at the start";
+    for (auto [answer, used] : {std::pair{capture::Authorization::Authorized, true},
+                                std::pair{capture::Authorization::Denied, false}}) {
+        SCOPED_TRACE(used ? "allowed while away" : "refused while away");
+        application.resignActive();
+        application.enterBackground();
+        cameras->setAuthorizationStatus(capture::MediaType::Audio, answer);
+        application.enterForeground();
+        application.becomeActive();
+        settle();
+        EXPECT_EQ(static_cast<bool>(vc->capture.audioInput), used);
+    }
+}
+
 TEST_F(CameraAppStateTest, SelfTimerResetsAfterMoreThanTenSecondsAway) {
     activeLaunch();
     for (auto [away, reset] : {std::pair{8.0, false}, std::pair{11.0, true}}) {
