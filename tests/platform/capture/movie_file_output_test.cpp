@@ -11,6 +11,7 @@
 #include "platform/capture/movie_file_output.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
+#include "platform/media/movie_probe.h"
 #include "tests/platform/media/movie_probe.h"
 
 namespace {
@@ -172,9 +173,10 @@ TEST_F(MovieFileOutputTest, RecordsTwoSecondsOnTheManualClock) {
     }
 }
 
-// The disk refuses the movie's writes a few seconds in (a file-size limit stands for it). The
-// manual clock does not run on past the failure before its end has reached the delegate: a
-// headless run sees the end at the moment of the failure, however fast the loop goes.
+// The disk refuses the movie's writes (a file-size limit stands for it) before its first fragment
+// is whole. The manual clock does not run on past the failure before its end has reached the
+// delegate: a headless run sees the end at the moment of the failure, however fast the loop goes.
+// Nothing of the movie plays, so nothing of it is kept.
 TEST_F(MovieFileOutputTest, AFailedWriteEndsTheRecordingBeforeVirtualTimeRunsOn) {
     const std::string file = path("limited.mov");
     std::fflush(nullptr);
@@ -191,16 +193,21 @@ TEST_F(MovieFileOutputTest, AFailedWriteEndsTheRecordingBeforeVirtualTimeRunsOn)
             auto delegate = std::make_shared<TimedDelegate>(clock_);
             const core::Nanos start = clock_->now();
             output.startRecording(file, delegate);
+            // How much the encoder had taken in at the last look while recording: it stops growing
+            // when the write fails, whether or not the loop waits for the end.
+            double encoded = 0;
+            core::Timer look = loop_.scheduleRepeating(0.05, [&output, &encoded] {
+                if (output.isRecording()) encoded = output.recordedDuration();
+            });
             loop_.runFor(60.0);
-            // The encoder stopped after this much of the movie; the screen runs at most a few
-            // frames (those queued and inside the encoder) ahead of it.
-            const double failedAt = output.recordedDuration();
+            look.invalidate();
+            // The screen runs at most a few frames (those queued and inside the encoder) ahead of it.
             if (delegate->finished != 1 || output.isRecording() ||
-                core::nanosToSeconds(delegate->finishedAt - start) > failedAt + 1.5) {
+                core::nanosToSeconds(delegate->finishedAt - start) > encoded + 1.5) {
                 code = 2;
             } else if (!delegate->error || !delegate->error->writeFailed) {
                 code = 3;
-            } else if (!delegate->error->recordingSuccessfullyFinished) {
+            } else if (delegate->error->recordingSuccessfullyFinished) {
                 code = 4;
             }
             frameTimer_.invalidate();
@@ -211,10 +218,9 @@ TEST_F(MovieFileOutputTest, AFailedWriteEndsTheRecordingBeforeVirtualTimeRunsOn)
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the end came after the clock had run on, 3: no write failure, 4: not playable";
-    const auto info = movie_test::probe(file);
-    ASSERT_FALSE(info.is_null()) << "ffprobe cannot read what was kept";
-    EXPECT_GT(movie_test::seconds(info["format"], "duration"), 0.5) << info.dump();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the end came after the clock had run on, 3: no write failure, 4: said playable";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "no whole fragment: nothing of it is kept";
+    EXPECT_FALSE(std::filesystem::exists(media::movieFragmentsPath(file)));
 }
 
 TEST_F(MovieFileOutputTest, RecordingsThatCannotStartFinishOnceWithAnError) {
