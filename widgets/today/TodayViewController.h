@@ -22,8 +22,6 @@ public:
 
     void loadView() override;
     void viewDidLoad() override;
-    // A strip among the desktop's windows, not a phone screen: no clock over its buttons.
-    bool prefersStatusBarHidden() const override { return true; }
     // The host asks before showing the strip again; the height stays at 50 points.
     void widgetPerformUpdateWithCompletionHandler(const std::function<void(NCUpdateResult)>& completionHandler);
 
