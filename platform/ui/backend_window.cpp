@@ -32,6 +32,11 @@ std::unique_ptr<WindowBackend> WindowBackend::openWindow(Window& window, core::R
     // The click that brings a window to the front acts too, as everywhere else on the desktop:
     // without this SDL drops a press that comes with the input focus.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The picture is composed in software and only copied to the window: drawn through GL it cost
+    // loading a GL library and its driver before the window could open (about 0.2 s on two cores),
+    // and a window first opened without GL was made again, away from where it was fitted. The
+    // window's own surface is asked for too, or SDL would back it with a GL texture all the same.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;
@@ -48,14 +53,8 @@ std::unique_ptr<WindowBackend> WindowBackend::openWindow(Window& window, core::R
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (style.alwaysOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (style.borderless) flags |= SDL_WINDOW_BORDERLESS;
-    // A window made for GL from the start is not made again by the renderer, which would put it back
-    // where it first opened; one without GL is drawn in software.
     b->sdlWindow_ = SDL_CreateWindow(title.c_str(), b->windowX(usable, frame), b->windowY(usable, frame), b->pixelWidth_,
-                                     b->pixelHeight_, flags | SDL_WINDOW_OPENGL);
-    if (b->sdlWindow_ == nullptr) {
-        b->sdlWindow_ = SDL_CreateWindow(title.c_str(), b->windowX(usable, frame), b->windowY(usable, frame),
-                                         b->pixelWidth_, b->pixelHeight_, flags);
-    }
+                                     b->pixelHeight_, flags);
     if (b->sdlWindow_ == nullptr) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return nullptr;
@@ -92,7 +91,7 @@ int WindowBackend::windowY(const SDL_Rect& usable, const Borders& frame) const {
 
 bool WindowBackend::startDrawing(std::string& error) {
     if (texture_ != nullptr) return true;
-    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, 0);
+    renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE);
     if (renderer_ != nullptr) {
         // ARGB8888 is B, G, R, A in memory on little-endian machines: the layout of media::Image.
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, pixelWidth_,

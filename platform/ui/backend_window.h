@@ -35,8 +35,8 @@ public:
     static std::unique_ptr<WindowBackend> open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
                                                const std::string& title, std::string& error,
                                                WindowStyle style = {});
-    // The window alone, drawing nothing until startDrawing: making the renderer (a GL context) takes
-    // long, and a program that sets its screens up meanwhile has their timers start that much sooner.
+    // The window alone, drawing nothing until startDrawing: a program shows its window at once and
+    // sets its screens up before the first frame is drawn.
     static std::unique_ptr<WindowBackend> openWindow(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
                                                      const std::string& title, std::string& error,
                                                      WindowStyle style = {});

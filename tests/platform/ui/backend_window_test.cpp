@@ -6,12 +6,14 @@
 
 #include <SDL.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/core/clock.h"
 #include "platform/ui/window.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/private_x_server.h"
 
 namespace {
 
@@ -80,6 +82,37 @@ TEST_F(WindowBackendEventsTest, ClosingLeavesTheApplicationBeforeTheRunEnds) {
     SDL_PushEvent(&quit);
     backend->pumpAndPresent();
     EXPECT_EQ(seen, (Changes{"resign", "background", "closed"}));
+}
+
+// Whether a library whose file name starts with `name` is mapped into this process.
+bool loaded(const std::string& name) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.find("/" + name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The picture is composed in software and only copied to the window, so a window on an X server
+// opens and draws without a GL library: loading one and its driver took longer than everything
+// else the window's opening does, before the screen could appear.
+TEST(WindowBackendDrawingTest, AWindowOpensAndDrawsWithoutLoadingGL) {
+    const test_support::PrivateXServer x("200x200x24");
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const EnvScope display{"DISPLAY", x.display()};
+    const EnvScope driver{"SDL_VIDEODRIVER", "x11"};
+    const auto anyGL = [] { return loaded("libGL") || loaded("libEGL"); };
+    ASSERT_FALSE(anyGL()) << "loaded before the window, by something else";
+    core::RunLoop loop{std::make_shared<core::ManualClock>()};
+    ui::Window window{{64, 64}, 1};
+    std::string error;
+    std::unique_ptr<ui::WindowBackend> backend = ui::WindowBackend::openWindow(window, loop, {}, "test", error);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_FALSE(anyGL()) << "opening the window";
+    ASSERT_TRUE(backend->startDrawing(error)) << error;
+    backend->pumpAndPresent();
+    EXPECT_FALSE(backend->snapshot().empty());
+    EXPECT_FALSE(anyGL()) << "drawing in it";
 }
 
 }  // namespace
