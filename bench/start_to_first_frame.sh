@@ -7,8 +7,9 @@
 # - outside: the preview's centre is read from the screen every few milliseconds; the first picture
 #   is the first read with texture in it (the covers are flat), so this one includes part of the
 #   covers' fade. The figure is the end of that read, so at most one read's time (printed) late.
-# Each run prints both and the steps; the medians and spreads close.
-#   CORES=0,1 bench/start_to_first_frame.sh [BUILD_DIR] [RUNS]
+# Each run prints both and the steps; the medians and spreads close, with the time to the window.
+# WM=openbox runs a window manager on the X server, as on a desktop.
+#   CORES=0,1 [WM=openbox] bench/start_to_first_frame.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/release}
@@ -20,6 +21,10 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export DISPLAY=:${XDISPLAY:-96}
 Xvfb "$DISPLAY" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 sleep 1
+if [ -n "${WM:-}" ]; then
+    "$WM" --sm-disable >/dev/null 2>&1 &
+    sleep 1
+fi
 
 start_app() {
     SDL_AUDIODRIVER=dummy TARVO_START_TRACE="$work/trace" taskset -c "$cores" "$build/TarvoCameraHD" \
@@ -46,7 +51,8 @@ app=$!
 sleep 4
 read -r cx cy < <(python3 - "$(xwininfo -root -tree 2>/dev/null | grep -i tarvo | head -1)" <<'PY'
 import re, sys
-m = re.search(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)", sys.argv[1])
+# "375x812+1+24  +453+106": size and place in the parent (a window manager's frame), then on the screen.
+m = re.search(r"(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", sys.argv[1])
 w, h, x, y = map(int, m.groups()) if m else (375, 812, 0, 0)
 print(x + w // 2 - 32, y + h * 2 // 5 - 32)
 PY
@@ -55,6 +61,7 @@ kill "$app"; wait "$app" 2>/dev/null || true
 
 exact=()
 outside=()
+opened=()
 for run in $(seq "$runs"); do
     # Exact: the program's own marks, with nothing else asking the X server for anything.
     rm -f "$work/trace"
@@ -69,6 +76,8 @@ for run in $(seq "$runs"); do
     steps=$(awk -F'\t' -v a="$t0" '{ printf "%s%s %.3f", (NR > 1 ? ", " : ""), $1, $2 - a }' "$work/trace" 2>/dev/null)
     presented=$(awk -F'\t' -v a="$t0" '$1 == "live picture presented" { printf "%.3f", $2 - a }' "$work/trace" 2>/dev/null)
     [ -n "$presented" ] && exact+=("$presented")
+    window=$(awk -F'\t' -v a="$t0" '$1 == "window opened" { printf "%.3f", $2 - a }' "$work/trace" 2>/dev/null)
+    [ -n "$window" ] && opened+=("$window")
 
     # Outside: a second start, read from the screen (the reads load the X server, and so the start).
     t0=$EPOCHREALTIME
@@ -97,5 +106,6 @@ summary() {
         m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         printf "%s: median %.3f s, spread %.3f-%.3f s over %d runs\n", name, m, v[1], v[NR], NR }'
 }
+summary "window opened" "${opened[@]}"
 summary "exact (first camera picture shown)" "${exact[@]}"
 summary "outside (texture read from the screen)" "${outside[@]}"
