@@ -330,7 +330,8 @@ namespace {
 // Takes the home's lock without waiting; the descriptor that holds it, or -1 when another process
 // holds it (or it cannot be had: `error` says why).
 int tryLockHome(const std::filesystem::path& lockPath, std::string& error) {
-    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    // A link in the lock's place is not followed: opening it would make or lock a file elsewhere.
+    Fd lock(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (lock.get() < 0) {
         error = "cannot open " + lockPath.string() + ": " + std::strerror(errno);
         return -1;

@@ -181,6 +181,17 @@ TEST_F(SingleInstanceTest, AMissingFolderIsReportedNotClaimed) {
     EXPECT_FALSE(c.error.empty());
 }
 
+// A link in the lock's place is neither followed nor made into a file where it leads.
+TEST_F(SingleInstanceTest, ALinkInPlaceOfTheLockIsNotFollowed) {
+    const std::filesystem::path elsewhere = dir_.path() / "elsewhere";
+    std::filesystem::create_directory(elsewhere);
+    std::filesystem::create_symlink(elsewhere / "planted", socket_.string() + ".lock");
+    const sys::InstanceClaim c = claim({});
+    EXPECT_FALSE(c.server);
+    EXPECT_NE(c.error.find("cannot open " + socket_.string() + ".lock"), std::string::npos) << c.error;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(elsewhere / "planted")));
+}
+
 // Clients that connect and say nothing, or only part of a line, hold up neither each other nor a
 // second start, nor the main loop.
 TEST_F(SingleInstanceTest, SilentAndSlowClientsDoNotHoldUpAHandoff) {
