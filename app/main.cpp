@@ -108,11 +108,21 @@ int run(const app::CommandLine& options) {
         return app::kExitUsage;
     }
     sys::DeviceScope device(*profile);
-    sys::SandboxScope sandbox(options.home ? sys::Sandbox::underHome(*options.home) : sys::Sandbox::fromEnvironment());
-    if (std::string failure; !sys::currentSandbox().createFolders(&failure)) {
+    // Every user of the temporary folder (the socket, the cleaning below, the settings migration,
+    // the writes) gets the one checked here.
+    sys::Sandbox folders = options.home ? sys::Sandbox::underHome(*options.home) : sys::Sandbox::fromEnvironment();
+    std::string failure;
+    std::string refusal;
+    const bool made = folders.createFolders(&failure, &refusal);
+    if (!refusal.empty()) {
+        std::fprintf(stderr, "TarvoCameraHD: not using the temporary folder: %s; using %s instead\n", refusal.c_str(),
+                     folders.tmp.c_str());
+    }
+    if (!made) {
         std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folder %s\n", failure.c_str());
         return 1;
     }
+    sys::SandboxScope sandbox(std::move(folders));
 
     std::shared_ptr<core::Clock> clock;
     if (options.headless) {

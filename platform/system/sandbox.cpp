@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <system_error>
 
@@ -95,22 +96,40 @@ Sandbox Sandbox::fromEnvironment() {
     return s;
 }
 
-bool Sandbox::createFolders(std::string* failure) const {
+bool Sandbox::createFolders(std::string* failure, std::string* refusal) {
     bool ok = true;
-    for (const auto* p : {&documents, &library, &caches, &preferences, &tmp, &photoLibrary, &photoIndex, &analytics}) {
+    for (auto* p : {&documents, &library, &caches, &preferences, &tmp, &photoLibrary, &photoIndex, &analytics}) {
         std::error_code ec;
-        // The temporary folder holds the instance socket: only its owner may use it.
+        std::optional<std::string> problem;
         if (p == &tmp) {
-            makePrivateFolder(*p, ec);
+            makePrivateFolder(tmp, ec);
+            if (const std::filesystem::path usable = usableTmp(); usable != tmp) {
+                if (refusal) *refusal = privateFolderProblem(tmp).value_or(tmp.string());
+                tmp = usable;
+                makePrivateFolder(tmp, ec);
+            }
+            if (!ec) problem = privateFolderProblem(tmp);
         } else {
             std::filesystem::create_directories(*p, ec);
         }
         std::error_code statError;
-        if (std::filesystem::is_directory(*p, statError)) continue;
-        if (ok && failure) *failure = p->string() + ": " + (ec ? ec.message() : std::string("not a folder"));
+        if (!problem && std::filesystem::is_directory(*p, statError)) continue;
+        if (ok && failure) *failure = problem ? *problem : p->string() + ": " + (ec ? ec.message() : std::string("not a folder"));
         ok = false;
     }
     return ok;
+}
+
+std::filesystem::path Sandbox::tmpStandIn() const {
+    return xdgFolder("XDG_CACHE_HOME", ".cache") / kApplicationName /
+           ("tmp-" + std::to_string(std::hash<std::string>{}(tmp.string())));
+}
+
+std::filesystem::path Sandbox::usableTmp() const {
+    std::error_code ec;
+    // A missing tmp is made private at the start; only what someone put there is refused.
+    if (std::filesystem::symlink_status(tmp, ec).type() == std::filesystem::file_type::not_found) return tmp;
+    return privateFolderProblem(tmp) ? tmpStandIn() : tmp;
 }
 
 Sandbox currentSandbox() {

@@ -23,9 +23,19 @@ struct Sandbox {
     // XDG_RUNTIME_DIR, the Pictures folder of user-dirs.dirs), each with the application's name.
     static Sandbox fromEnvironment();
 
-    // Creates every folder (tmp open to its owner only); false when one could not be made, with `failure` naming the first such
-    // folder and why.
-    bool createFolders(std::string* failure = nullptr) const;
+    // Creates every folder; false when one could not be made, with `failure` naming the first such
+    // folder and why. The temporary folder holds the instance socket and is cleaned at every start,
+    // so only this user's private folder serves: a missing one is made open to its owner only, and
+    // when what is at `tmp` is refused (a link, another user's, open to others) it is left untouched
+    // and `tmp` becomes tmpStandIn(), with `refusal` saying why.
+    bool createFolders(std::string* failure = nullptr, std::string* refusal = nullptr);
+
+    // What serves for a refused `tmp`: a folder in the user's own cache folder named after `tmp`, so
+    // that every start on the same tmp finds the same one.
+    std::filesystem::path tmpStandIn() const;
+    // The temporary folder a start uses, looked at and never made: `tmp`, or its stand-in when
+    // something that is not this user's private folder is there.
+    std::filesystem::path usableTmp() const;
 };
 
 inline constexpr const char* kApplicationName = "TarvoCameraHD";

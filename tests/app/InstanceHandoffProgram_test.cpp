@@ -25,6 +25,7 @@
 #include "tests/support/loop_beside.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/user_environment.h"
 
 namespace {
 
@@ -131,8 +132,8 @@ struct UntrustedFolder {
 };
 
 // Another user's program listens in the socket's folder first, then the folder is spoiled: the
-// start must not hand its quick action over there, but say why and run on its own (its script
-// ends it).
+// start must not hand its quick action over there, but say why and run in a folder of its own
+// (its script ends it).
 void expectARunOfItsOwn(const UntrustedFolder& c) {
     namespace fs = std::filesystem;
     SCOPED_TRACE(c.label);
@@ -140,16 +141,7 @@ void expectARunOfItsOwn(const UntrustedFolder& c) {
     const fs::path home = dir.path() / "home";
     const fs::path script = dir.path() / "quit.script";
     std::ofstream(script) << "quit\n";
-    EnvScope noDisplay{"DISPLAY", std::nullopt};
-    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
-    EnvScope noScreen{"SDL_VIDEODRIVER", "dummy"};
-    EnvScope temporary{"TMPDIR", dir.path().string()};
-    EnvScope noRuntime{"XDG_RUNTIME_DIR", std::nullopt};
-    EnvScope user{"HOME", home.string()};
-    EnvScope noData{"XDG_DATA_HOME", std::nullopt};
-    EnvScope noConfig{"XDG_CONFIG_HOME", std::nullopt};
-    EnvScope noCache{"XDG_CACHE_HOME", std::nullopt};
-    EnvScope noPictures{"XDG_PICTURES_DIR", std::nullopt};
+    const UserEnvironment user(home, dir.path());
     std::vector<std::string> args{test_support::tarvoProgram().string(), "--script", script.string(), "--quick-action", "ITEM_2"};
     if (!c.defaultHome) args.insert(args.begin() + 1, {"--home", home.string()});
     const fs::path socket = sys::instanceSocketPath(c.defaultHome ? sys::Sandbox::fromEnvironment() : sys::Sandbox::underHome(home));
@@ -166,10 +158,35 @@ void expectARunOfItsOwn(const UntrustedFolder& c) {
     const test_support::RunResult run = test_support::runBesideLoop(
         loop, [&args] { return test_support::runProgramCapture(args, test_support::ErrorOutput::Captured); });
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("not using the single-instance socket: " + socket.parent_path().string() + " " + c.said),
+    EXPECT_NE(run.out.find("not using the temporary folder: " + socket.parent_path().string() + " " + c.said),
               std::string::npos)
         << run.out;
     EXPECT_TRUE(received.empty()) << "handed to the other program";
+}
+
+// Starts beside a refused temporary folder meet in the one that stands in for it: a later start
+// hands its quick action to the running one there.
+TEST(AStartBesideAnUntrustedSocketFolder, LaterStartsReachTheRunningOneInItsStandIn) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path home = dir.path() / "home";
+    const fs::path script = dir.path() / "quit.script";
+    std::ofstream(script) << "quit\n";
+    const UserEnvironment user(dir.path() / "user", dir.path());
+    sys::Sandbox box = sys::Sandbox::underHome(home);
+    fs::create_directories(box.tmp);
+    ::chmod(box.tmp.c_str(), 0777);
+    ASSERT_TRUE(box.createFolders());
+    ASSERT_EQ(box.tmp.parent_path(), dir.path() / "user" / ".cache" / "TarvoCameraHD");
+    core::RunLoop loop(std::make_shared<core::ManualClock>());
+    std::vector<Handoff> received;
+    sys::InstanceClaim running =
+        sys::claimInstance(sys::instanceSocketPath(box), {}, loop, [&received](const Handoff& h) { received.push_back(h); });
+    ASSERT_TRUE(running.server) << running.error;
+    const std::vector<std::string> args{test_support::tarvoProgram().string(), "--home", home.string(), "--script",
+                                        script.string(), "--quick-action", "ITEM_2"};
+    EXPECT_EQ(test_support::runBesideLoop(loop, [&args] { return test_support::runProgramCapture(args, true).exitCode; }), 0);
+    EXPECT_EQ(received, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}}));
 }
 
 TEST(AStartBesideAnUntrustedSocketFolder, OneOpenToOthersOrALinkIsNotUsed) {

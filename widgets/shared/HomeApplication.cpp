@@ -23,7 +23,10 @@ bool HomeApplication::bringUp() { return reach(std::nullopt); }
 
 bool HomeApplication::reach(const std::optional<std::string>& url) {
     const sys::Handoff handoff = url ? sys::Handoff{sys::Handoff::Kind::Url, *url} : sys::Handoff{};
-    const std::filesystem::path socket = sys::instanceSocketPath(sys::Sandbox::underHome(home_));
+    // The application started on the home uses a stand-in for a refused temporary folder: its socket is there.
+    sys::Sandbox box = sys::Sandbox::underHome(home_);
+    box.tmp = box.usableTmp();
+    const std::filesystem::path socket = sys::instanceSocketPath(box);
     // A home whose folders are not made yet has never had its application; one whose socket folder
     // others could use is not talked to: the application started there says why it runs on its own.
     if (!sys::privateFolderProblem(socket.parent_path())) {

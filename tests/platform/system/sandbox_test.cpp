@@ -1,10 +1,18 @@
 #include "platform/system/sandbox.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/system/private_folder.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -48,7 +56,7 @@ TEST(Sandbox, UnderHomeHasThePhoneLayout) {
 
 TEST(Sandbox, CreateFolders) {
     TempDir dir;
-    const auto s = sys::Sandbox::underHome(dir.path() / "home");
+    auto s = sys::Sandbox::underHome(dir.path() / "home");
     ASSERT_TRUE(s.createFolders());
     for (const auto& p : {s.documents, s.caches, s.preferences, s.tmp, s.photoLibrary, s.photoIndex, s.analytics}) {
         EXPECT_TRUE(std::filesystem::is_directory(p)) << p;
@@ -72,7 +80,7 @@ TEST(Sandbox, AFolderThatCannotBeMadeIsNamed) {
         SCOPED_TRACE(c.blocked);
         TempDir dir;
         const auto home = dir.path() / "home";
-        const auto s = sys::Sandbox::underHome(home);
+        auto s = sys::Sandbox::underHome(home);
         std::filesystem::create_directories((home / c.blocked).parent_path());
         std::ofstream(home / c.blocked) << "x";
         std::string failure;
@@ -80,6 +88,93 @@ TEST(Sandbox, AFolderThatCannotBeMadeIsNamed) {
         EXPECT_EQ(failure.rfind((home / c.named).string() + ": ", 0), 0u) << failure;
         EXPECT_FALSE(s.createFolders()) << "without a report as well";
     }
+}
+
+// What is at tmp and is not this user's private folder is never used, nor changed: a private folder
+// in the user's cache folder serves instead, the same one at every start on that tmp.
+TEST(Sandbox, ARefusedTemporaryFolderIsLeftAloneForAPrivateOneOfTheUsers) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& tmp, const fs::path& planted)> plant;
+        const char* said;
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"a link to a folder of the user's",
+         [](const fs::path& tmp, const fs::path& planted) { fs::create_directory_symlink(planted, tmp); },
+         " is a symbolic link"},
+        {"open to others",
+         [](const fs::path& tmp, const fs::path&) {
+             fs::create_directory(tmp);
+             ::chmod(tmp.c_str(), 0777);
+         },
+         " is open to others (mode 0777"},
+        {"another user's",
+         [](const fs::path& tmp, const fs::path&) {
+             fs::create_directory(tmp);
+             ::chmod(tmp.c_str(), 0700);
+             ASSERT_EQ(::chown(tmp.c_str(), 65534, 65534), 0);
+         },
+         " belongs to another user (uid 65534)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.needsRoot && ::geteuid() != 0) continue;
+        TempDir dir;
+        EnvScope env;
+        env.set("HOME", (dir.path() / "user").c_str());
+        env.set("XDG_CACHE_HOME", nullptr);
+        const fs::path home = dir.path() / "home";
+        const fs::path planted = dir.path() / "planted";
+        fs::create_directories(home);
+        fs::create_directories(planted);
+        auto s = sys::Sandbox::underHome(home);
+        const fs::path refused = s.tmp;
+        c.plant(refused, planted);
+        const fs::file_status before = fs::symlink_status(refused);
+        const fs::path usable = s.usableTmp();
+
+        std::string failure;
+        std::string refusal;
+        ASSERT_TRUE(s.createFolders(&failure, &refusal)) << failure;
+        EXPECT_EQ(refusal.rfind(refused.string() + c.said, 0), 0u) << refusal;
+        EXPECT_EQ(s.tmp.parent_path(), dir.path() / "user" / ".cache" / "TarvoCameraHD");
+        EXPECT_EQ(s.tmp, usable) << "a launcher looking for the socket finds the same folder";
+        EXPECT_EQ(sys::privateFolderProblem(s.tmp), std::nullopt);
+        EXPECT_EQ(fs::symlink_status(refused).type(), before.type());
+        EXPECT_EQ(fs::symlink_status(refused).permissions(), before.permissions());
+        EXPECT_TRUE(fs::is_empty(planted));
+
+        auto again = sys::Sandbox::underHome(home);
+        ASSERT_TRUE(again.createFolders());
+        EXPECT_EQ(again.tmp, s.tmp) << "every start on that tmp meets in the same folder";
+    }
+}
+
+// A missing tmp is made and used; a stand-in that is itself not private fails the start, named.
+TEST(Sandbox, TheTemporaryFolderIsMadeOrItsStandInMustBePrivateToo) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    EnvScope env;
+    env.set("XDG_CACHE_HOME", (dir.path() / "cache").c_str());
+    auto fresh = sys::Sandbox::underHome(dir.path() / "fresh");
+    const fs::path wanted = fresh.tmp;
+    EXPECT_EQ(fresh.usableTmp(), wanted);
+    std::string refusal;
+    ASSERT_TRUE(fresh.createFolders(nullptr, &refusal));
+    EXPECT_EQ(fresh.tmp, wanted);
+    EXPECT_EQ(refusal, "");
+
+    auto spoilt = sys::Sandbox::underHome(dir.path() / "spoilt");
+    fs::create_directories(spoilt.tmp);
+    ::chmod(spoilt.tmp.c_str(), 0777);
+    const fs::path standIn = spoilt.tmpStandIn();
+    fs::create_directories(standIn);
+    ::chmod(standIn.c_str(), 0777);
+    std::string failure;
+    EXPECT_FALSE(spoilt.createFolders(&failure));
+    EXPECT_EQ(failure.rfind(standIn.string() + " is open to others", 0), 0u) << failure;
 }
 
 TEST(Sandbox, XdgFolders) {

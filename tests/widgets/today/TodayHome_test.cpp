@@ -20,6 +20,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
 #include "platform/system/private_folder.h"
+#include "platform/system/sandbox.h"
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
@@ -70,6 +71,8 @@ protected:
     }
 
     TempDir dir_;
+    // Where the stand-in for a refused temporary folder of the home is.
+    EnvScope cache_{"XDG_CACHE_HOME", (dir_.path() / "cache").string()};
     fs::path home_ = dir_.path() / "home";
     fs::path log_ = dir_.path() / "started.log";
     fs::path program_ = argumentRecorder(dir_.path() / "bin", "TarvoCameraHD", log_);
@@ -111,6 +114,22 @@ TEST_F(HomeApplicationTest, ASocketFolderOpenToOthersIsNotTalkedTo) {
     EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(startedRuns(1), (std::vector<std::string>{"--home " + home_.string() + " tarvocamerahd://"}));
+}
+
+// The application of a home whose temporary folder is refused runs in the folder that stands in for
+// it: the launcher reaches it there.
+TEST_F(HomeApplicationTest, TheRunningApplicationIsReachedInTheStandInForARefusedFolder) {
+    sys::Sandbox box = sys::Sandbox::underHome(home_);
+    fs::create_directories(box.tmp);
+    ::chmod(box.tmp.c_str(), 0777);
+    ASSERT_TRUE(box.createFolders());
+    std::vector<Handoff> received;
+    sys::InstanceClaim running = sys::claimInstance(sys::instanceSocketPath(box), {}, loop_,
+                                                    [&received](const Handoff& h) { received.push_back(h); });
+    ASSERT_TRUE(running.server) << running.error;
+    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
+    EXPECT_EQ(received, (std::vector<Handoff>{{Handoff::Kind::Url, "tarvocamerahd://"}}));
+    EXPECT_FALSE(fs::exists(log_)) << "nothing started beside it";
 }
 
 // The strip launcher and the application of one home, each in a window on an X server of the

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/user_environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kUser = 65534;   // who starts the application
+constexpr uid_t kOther = 65533;  // another local user
+
+std::string readAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void giveTo(const fs::path& path, uid_t uid) { ASSERT_EQ(::lchown(path.c_str(), uid, uid), 0) << path; }
+
+// Files of the shapes a start cleans, and an earlier version's temporary photo and movie.
+const std::map<std::string, std::string> kPlanted = {
+    {"notes.txt.tmp-a1b2c3", "an atomic write's file"},
+    {".photo.jpg.Ab12Cd", "a photo writer's file"},
+    {"temp_Photo.jpg", "an earlier version's photo"},
+    {"output_Moxelta.mov", "an earlier version's movie"},
+};
+
+void plantFiles(const fs::path& folder, uid_t owner) {
+    for (const auto& [name, bytes] : kPlanted) {
+        std::ofstream(folder / name) << bytes;
+        ::chmod((folder / name).c_str(), 0666);
+        giveTo(folder / name, owner);
+    }
+}
+
+// How another user prepares the temporary folder of a start without XDG_RUNTIME_DIR before this
+// user's start, and what the start says about it.
+struct Planting {
+    const char* label;
+    std::function<void(const fs::path& tmp, const fs::path& usersHome)> plant;
+    std::function<fs::path(const fs::path& tmp, const fs::path& usersHome)> plantedFiles;
+    std::string said;
+};
+
+// The start runs as a user of its own, with settings an earlier version left (version 300, whose
+// migration would delete the earlier photo and move the earlier movie into Documents); every planted
+// file stays as it was, nothing of it enters the user's Documents, and the start says once which
+// folder it uses instead.
+void expectNothingPlantedTouched(const Planting& p) {
+    SCOPED_TRACE(p.label);
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path shared = dir.path() / "tmp";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const fs::path home = dir.path() / "user";
+    const fs::path config = home / ".config" / "TarvoCameraHD";
+    fs::create_directories(config);
+    std::ofstream(config / "TarvoCameraHD.json") << R"({"KEY_Version": 300})";
+    const fs::path script = dir.path() / "quit.script";
+    std::ofstream(script) << "quit\n";
+    ::chmod(script.c_str(), 0644);
+    const fs::path tmp = shared / ("TarvoCameraHD-" + std::to_string(kUser));
+    p.plant(tmp, home);
+    for (const auto& entry : fs::recursive_directory_iterator(home)) giveTo(entry.path(), kUser);
+    giveTo(home, kUser);
+    const fs::path planted = p.plantedFiles(tmp, home);
+    ASSERT_TRUE(fs::is_regular_file(planted / "output_Moxelta.mov")) << "planted";
+
+    const UserEnvironment user(home, shared);
+    const std::string id = std::to_string(kUser);
+    const test_support::RunResult run = test_support::runProgramCapture(
+        {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", test_support::tarvoProgram().string(), "--script",
+         script.string()},
+        test_support::ErrorOutput::Captured);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+
+    for (const auto& [name, bytes] : kPlanted) EXPECT_EQ(readAll(planted / name), bytes) << name;
+    // Documents above all, where the migration puts an earlier movie, and the photo library, where
+    // the recovery of a movie found there takes it.
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        if (!entry.is_regular_file() || entry.path().parent_path() == planted) continue;
+        for (const auto& [name, bytes] : kPlanted) EXPECT_NE(readAll(entry.path()), bytes) << name << " in " << entry.path();
+    }
+    EXPECT_EQ(nlohmann::json::parse(std::ifstream(config / "TarvoCameraHD.json"))["KEY_Version"], 380) << "the migration ran";
+
+    const std::string said = "not using the temporary folder: " + tmp.string() + p.said;
+    const std::size_t at = run.out.find(said);
+    EXPECT_NE(at, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("not using", at + 1), std::string::npos) << "said once\n" << run.out;
+    const fs::path standIns = home / ".cache" / "TarvoCameraHD";
+    EXPECT_NE(run.out.find("; using " + standIns.string() + "/tmp-"), std::string::npos) << run.out;
+}
+
+TEST(AStartBesideAPlantedTemporaryFolder, LeavesEveryPlantedFileAndTakesNothingIntoDocuments) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting as another user needs root";
+    const Planting plantings[] = {
+        {"a link to a folder of the user's",
+         [](const fs::path& tmp, const fs::path& usersHome) {
+             fs::create_directories(usersHome / "kept");
+             plantFiles(usersHome / "kept", kUser);
+             fs::create_directory_symlink(usersHome / "kept", tmp);
+         },
+         [](const fs::path&, const fs::path& usersHome) { return usersHome / "kept"; }, " is a symbolic link"},
+        {"another user's folder open to all",
+         [](const fs::path& tmp, const fs::path&) {
+             fs::create_directory(tmp);
+             ::chmod(tmp.c_str(), 0777);
+             plantFiles(tmp, kOther);
+             giveTo(tmp, kOther);
+         },
+         [](const fs::path& tmp, const fs::path&) { return tmp; },
+         " belongs to another user (uid " + std::to_string(kOther) + ")"},
+    };
+    for (const Planting& p : plantings) expectNothingPlantedTouched(p);
+}
+
+}  // namespace
