@@ -24,7 +24,7 @@ for size in 4032x3024 3264x2448; do
   for _ in 1 2 3; do
     start=$(date +%s.%N)
     "$convert_bin" -size "$size" -depth 8 "bgra:$work/frame.bgra" -rotate -90 -flop \
-      -font DejaVu-Sans-Bold -pointsize 190 -fill white -stroke black -strokewidth 1 \
+      -font Liberation-Sans-Bold -pointsize 190 -fill white -stroke black -strokewidth 1 \
       -gravity southeast -annotate +230+200 "2024/05/06 07:08" -quality 90 "$work/out.jpg"
     end=$(date +%s.%N)
     t=$(python3 -c "print(($end - $start) * 1000)")

@@ -6,7 +6,7 @@ TARVO_PACKAGES=(
   libsdl2-dev libxcb1-dev libpulse-dev libcairo2-dev libpango1.0-dev libglib2.0-dev dbus-daemon kmod
   libyuv-dev libjpeg62-turbo-dev libturbojpeg0-dev libexif-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
-  fonts-dejavu-core fonts-ipafont-gothic
+  fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic
   libimage-exiftool-perl ffmpeg imagemagick libjpeg-turbo-progs xvfb xauth openbox xdotool x11-utils python3
   desktop-file-utils xdg-utils libglib2.0-bin tzdata strace
 )

@@ -6,6 +6,7 @@
 
 #include "platform/media/pixel_ops.h"
 #include "platform/media/text_drawing.h"
+#include "platform/media/typeface.h"
 
 namespace common {
 namespace {
@@ -48,7 +49,7 @@ media::Image resizedImage2(const media::Image& img, core::Size resizedSize) {
                         static_cast<int>(std::lround(resizedSize.height)), media::ScaleFilter::Box);
 }
 
-media::FontSpec stampFont(double size) { return {"DejaVu Sans", size, true}; }
+media::FontSpec stampFont(double size) { return {media::kLatinFamily, size, true}; }
 
 long textToFontSize(const std::string& text, long widthPixel) {
     // Widths grow with the size (the metrics are unhinted), so the first size that is too wide is

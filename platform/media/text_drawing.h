@@ -6,6 +6,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/media/image.h"
+#include "platform/media/typeface.h"
 
 namespace media {
 
@@ -21,7 +22,7 @@ struct Colour {
 // A font by family and size in pixels (one point is one pixel in our pictures). Glyphs the family
 // lacks (Japanese in a Latin face) come from whatever face fontconfig picks for them.
 struct FontSpec {
-    std::string family = "DejaVu Sans";
+    std::string family = kLatinFamily;
     double size = 12;
     bool bold = false;
 };

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/media/typeface.h"
+
 namespace ui {
 
 namespace {
@@ -55,7 +57,10 @@ LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& styl
 
 bool Font::isBold() const { return name.find("Bold") != std::string::npos || name.find("bold") != std::string::npos; }
 
-std::string Font::pangoFamily() const { return isBold() ? "DejaVu Sans Bold" : "DejaVu Sans"; }
+std::string Font::pangoFamily() const {
+    const std::string family = media::kLatinFamily;
+    return isBold() ? family + " Bold" : family;
+}
 
 core::Size measureText(const std::string& text, const TextStyle& style, double maxWidth) {
     if (text.empty()) return {};

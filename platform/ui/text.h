@@ -10,8 +10,8 @@ typedef struct _cairo cairo_t;
 namespace ui {
 
 // A font by the names the application uses ("HelveticaNeue-Bold", "System"...). Any name with
-// "Bold" (or Font::bold) draws with "DejaVu Sans Bold", everything else with "DejaVu Sans";
-// characters those lack (Japanese) come from fontconfig's fallback (IPAGothic).
+// "Bold" (or Font::bold) draws with the bold of media::kLatinFamily, everything else with its
+// regular; characters those lack (Japanese) come from fontconfig's fallback (IPAGothic).
 struct Font {
     std::string name = "System";
     double size = 17;  // points
@@ -19,7 +19,7 @@ struct Font {
     static Font system(double size) { return {"System", size}; }
     static Font bold(double size) { return {"System-Bold", size}; }
     bool isBold() const;
-    // The Pango family with weight, e.g. "DejaVu Sans Bold".
+    // The Pango family with weight, e.g. "Liberation Sans Bold".
     std::string pangoFamily() const;
     friend bool operator==(const Font&, const Font&) = default;
 };

@@ -41,7 +41,7 @@ public:
     void roundedRect(double x, double y, double w, double h, double r) const;
     void fillCircle(double cx, double cy, double radius, Color c) const;
     void strokeCircle(double cx, double cy, double radius, double lineWidth, Color c) const;
-    // Text centred on (cx, cy); font is a Pango description such as "DejaVu Sans Bold 12".
+    // Text centred on (cx, cy); font is a Pango description such as "Liberation Sans Bold 12".
     void centredText(const std::string& text, double cx, double cy, const std::string& font, Color c) const;
     // Wrapped text in a box of the given width from (x, y); returns the height it took.
     double paragraph(const std::string& text, double x, double y, double width, const std::string& font, Color c,

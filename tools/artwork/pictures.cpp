@@ -5,12 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "platform/media/typeface.h"
+
 namespace artwork {
 namespace {
 
-constexpr const char* kFont = "DejaVu Sans Bold";
-
-std::string font(double size) { return std::string(kFont) + " " + std::to_string(size) + "px"; }
+std::string font(double size) { return std::string(media::kLatinFamily) + " Bold " + std::to_string(size) + "px"; }
 
 Color withAlpha(Color c, double a) { return {c.r, c.g, c.b, a}; }
 

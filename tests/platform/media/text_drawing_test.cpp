@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/media/typeface.h"
 #include "tests/platform/media/test_pictures.h"
 
 using namespace testing_pictures;
@@ -13,7 +14,7 @@ namespace {
 
 media::TextStyle stampStyle(double size) {
     media::TextStyle s;
-    s.font = {"DejaVu Sans", size, true};
+    s.font = {"Liberation Sans", size, true};
     s.fill = media::Colour::white();
     s.strokeWidth = size * 0.003;
     s.stroke = media::Colour::black();
@@ -41,21 +42,21 @@ Changes changes(const media::Image& a, const media::Image& b, const core::Rect& 
 }
 
 TEST(TextDrawing, MeasuresGrowWithSizeAndWeight) {
-    const auto small = media::measureText("2024/05/06 12:34", {"DejaVu Sans", 20, true});
-    const auto large = media::measureText("2024/05/06 12:34", {"DejaVu Sans", 40, true});
-    const auto regular = media::measureText("2024/05/06 12:34", {"DejaVu Sans", 40, false});
+    const auto small = media::measureText("2024/05/06 12:34", {"Liberation Sans", 20, true});
+    const auto large = media::measureText("2024/05/06 12:34", {"Liberation Sans", 40, true});
+    const auto regular = media::measureText("2024/05/06 12:34", {"Liberation Sans", 40, false});
     EXPECT_GT(small.width, 100);
     EXPECT_NEAR(large.width, 2 * small.width, 0.5);  // unhinted: widths scale with the size
     EXPECT_GT(large.height, small.height);
     EXPECT_GT(large.width, regular.width);
-    EXPECT_EQ(media::measureText("", {"DejaVu Sans", 40, true}).width, 0);
+    EXPECT_EQ(media::measureText("", {"Liberation Sans", 40, true}).width, 0);
 }
 
 TEST(TextDrawing, JapaneseFallsBackToACjkFace) {
-    const auto families = media::fontFamiliesFor("日付 2024", {"DejaVu Sans", 30, true});
+    const auto families = media::fontFamiliesFor("日付 2024", {media::kLatinFamily, 30, true});
     EXPECT_NE(std::find(families.begin(), families.end(), "IPAGothic"), families.end())
         << "faces: " << ::testing::PrintToString(families);
-    EXPECT_NE(std::find(families.begin(), families.end(), "DejaVu Sans"), families.end());
+    EXPECT_NE(std::find(families.begin(), families.end(), "Liberation Sans"), families.end());
 
     media::Image img = grey(300, 80);
     const media::Image before = img.clone();

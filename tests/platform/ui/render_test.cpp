@@ -179,8 +179,8 @@ TEST(Renderer, AnimationsDrawInBetweenValues) {
 
 TEST(Renderer, TextIsDrawnAndMeasured) {
     ui::TextStyle style{ui::Font{"HelveticaNeue-Bold", 20}, Color::black(), ui::TextAlignment::Left, 1};
-    EXPECT_EQ(style.font.pangoFamily(), "DejaVu Sans Bold");
-    EXPECT_EQ(ui::Font::system(12).pangoFamily(), "DejaVu Sans");
+    EXPECT_EQ(style.font.pangoFamily(), "Liberation Sans Bold");
+    EXPECT_EQ(ui::Font::system(12).pangoFamily(), "Liberation Sans");
     const ui::Size one = ui::measureText("Photo", style, 0);
     const ui::Size two = ui::measureText("PhotoPhoto", style, 0);
     EXPECT_GT(one.width, 30);
