@@ -1,7 +1,5 @@
 #include "platform/ui/label.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace ui {
@@ -22,16 +20,14 @@ std::uint64_t Label::contentKey() const {
     return mixNumber(mixKey(View::contentKey(), adjustsFontSizeToFitWidth), minimumScaleFactor);
 }
 
+Font Label::fittedFont(double width) const {
+    if (!adjustsFontSizeToFitWidth || lines_ != 1 || width <= 0) return font_;
+    return fontFittingWidth(text_, TextStyle{font_, textColor_, alignment_, lines_}, width, minimumScaleFactor);
+}
+
 void Label::draw(cairo_t* cr, Rect bounds) {
-    TextStyle style{font_, textColor_, alignment_, lines_};
+    TextStyle style{fittedFont(bounds.width()), textColor_, alignment_, lines_};
     if (!enabled_) style.color = style.color.withAlpha(style.color.a * 0.4);
-    if (adjustsFontSizeToFitWidth && lines_ == 1 && bounds.width() > 0) {
-        const double w = measureText(text_, style, 0).width;
-        if (w > bounds.width()) {
-            const double factor = std::max(minimumScaleFactor, bounds.width() / w);
-            style.font.size *= factor;
-        }
-    }
     drawText(cr, text_, style, bounds);
 }
 

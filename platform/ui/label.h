@@ -48,6 +48,8 @@ public:
     // Shrinks the font (down to minimumScaleFactor) so that one line fits the width.
     bool adjustsFontSizeToFitWidth = false;
     double minimumScaleFactor = 0;
+    // The font the text is drawn in within `width`: its own, or the one shrunk to fit.
+    Font fittedFont(double width) const;
 
     // The size the text needs within `limit` (width limit only, lines as set).
     Size sizeThatFits(Size limit) const;

@@ -17,7 +17,9 @@ struct LayoutDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
 
-// Same metrics whatever the output: no hinting, so measured sizes and pictures repeat exactly.
+// Same metrics whatever the output: no hinting and glyphs placed where the font puts them, not on
+// whole pixels, so measured sizes and pictures repeat exactly at every scale and widths grow in
+// proportion to the size.
 void setFontOptions(PangoContext* ctx) {
     cairo_font_options_t* opts = cairo_font_options_create();
     cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
@@ -25,6 +27,7 @@ void setFontOptions(PangoContext* ctx) {
     cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
     pango_cairo_context_set_font_options(ctx, opts);
     cairo_font_options_destroy(opts);
+    pango_context_set_round_glyph_positions(ctx, FALSE);
 }
 
 LayoutPtr makeLayout(cairo_t* cr, const std::string& text, const TextStyle& style, double maxWidth) {
@@ -73,6 +76,20 @@ core::Size measureText(const std::string& text, const TextStyle& style, double m
     cairo_destroy(cr);
     cairo_surface_destroy(s);
     return {static_cast<double>(logical.width) / PANGO_SCALE, static_cast<double>(logical.height) / PANGO_SCALE};
+}
+
+Font fontFittingWidth(const std::string& text, const TextStyle& style, double width, double minimumScale) {
+    TextStyle line = style;
+    line.lines = 1;
+    const double natural = measureText(text, line, 0).width;
+    if (natural <= width) return style.font;
+    const double smallest = style.font.size * minimumScale;
+    line.font.size = std::max(smallest, style.font.size * width / natural);
+    // Widths grow in proportion to the size but for each advance's rounding to a Pango unit, which
+    // can leave the line a hair too wide; the size then steps down by its own unit.
+    while (line.font.size > smallest && measureText(text, line, 0).width > width)
+        line.font.size = std::max(smallest, line.font.size - 1.0 / PANGO_SCALE);
+    return line.font;
 }
 
 void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, core::Rect rect) {

@@ -35,6 +35,9 @@ struct TextStyle {
 
 // Size of `text` laid out with `style` no wider than maxWidth (<= 0: unlimited), in points.
 core::Size measureText(const std::string& text, const TextStyle& style, double maxWidth);
+// The font, from style.font down to minimumScale of its size, as large as lets one line of `text`
+// fit `width`; the smallest when none does.
+Font fontFittingWidth(const std::string& text, const TextStyle& style, double width, double minimumScale);
 // Draws `text` in `rect` (points of `cr`), centred vertically, ellipsised past the lines allowed.
 void drawText(cairo_t* cr, const std::string& text, const TextStyle& style, core::Rect rect);
 

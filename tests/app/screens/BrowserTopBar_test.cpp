@@ -115,5 +115,29 @@ TEST_F(BrowserTopBar, EveryItemStaysOnTheScreenBesideTheOthersAndTheTitleInLineW
     app::setLanguage("en", kResources);
 }
 
+// The longest English dates are set whole on the narrowest phones, if a little smaller.
+TEST_F(BrowserTopBar, ALongEnglishDateIsShownWholeOnTheNarrowPhones) {
+    const TimeZoneScope utc("UTC");
+    SettingFile::setReviewReqStatus(ReviewReqStatusDeclined);
+    media::JpegMetadata metadata;
+    metadata.dateTimeOriginal = "2026:09:30 22:55:00";
+    addPhoto(media::Image::create(16, 12), metadata);
+    ASSERT_TRUE(app::setLanguage("en", kResources));
+    bool seen = false;
+    for (const sys::DeviceProfile& profile : deviceProfiles()) {
+        if (profile.screenSize.width != 375) continue;
+        seen = true;
+        SCOPED_TRACE(profile.name);
+        openOn(profile);
+        const auto title = std::dynamic_pointer_cast<ui::Label>(browser_->topBar()->findByIdentifier("topBarTitle"));
+        ASSERT_TRUE(title);
+        ASSERT_EQ(title->text(), "September 30, 2026   10:55 PM");
+        const ui::Font drawn = title->fittedFont(title->bounds().width());
+        EXPECT_LE(ui::measureText(title->text(), ui::TextStyle{drawn}, 0).width, title->bounds().width())
+            << "cut at size " << drawn.size;
+    }
+    EXPECT_TRUE(seen) << "no 375-point phone among the profiles";
+}
+
 }  // namespace
 }  // namespace screens::testing
