@@ -25,7 +25,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::size_t kMaxLine = 4096;
 // Clients served at once: past them, a silent one gives way, or the newcomer hears "busy".
 constexpr std::size_t kMaxClients = 32;
 // How often a second start looks again for the socket of a home that is held.
@@ -80,23 +79,24 @@ private:
     int fd_;
 };
 
-// Waits for the descriptor to be readable; false on timeout or error.
-bool waitReadable(int fd, int timeoutMs) {
-    pollfd p{fd, POLLIN, 0};
+// Waits for the descriptor to be readable (or writable); false on timeout or error.
+bool waitFor(int fd, short events, int timeoutMs) {
+    pollfd p{fd, events, 0};
     int n;
     while ((n = ::poll(&p, 1, timeoutMs)) < 0 && errno == EINTR) {
     }
     return n > 0;
 }
 
-// One line (without its newline), read before `deadline`; nothing when it is longer than kMaxLine.
+// One line (without its newline), read before `deadline`; nothing when it is longer than
+// kMaxHandoffLine.
 std::optional<std::string> readLine(int fd, SteadyClock::time_point deadline) {
     std::string line;
     char c;
-    while (line.size() <= kMaxLine) {
-        if (!waitReadable(fd, msUntil(deadline))) return std::nullopt;
+    while (line.size() <= kMaxHandoffLine) {
+        if (!waitFor(fd, POLLIN, msUntil(deadline))) return std::nullopt;
         const ssize_t n = ::read(fd, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return std::nullopt;
         if (c == '\n') return line;
         line.push_back(c);
@@ -104,22 +104,27 @@ std::optional<std::string> readLine(int fd, SteadyClock::time_point deadline) {
     return std::nullopt;
 }
 
-bool writeAll(int fd, std::string_view text) {
+// Sends all of `text` on a non-blocking socket before `deadline` (by default, only what goes at once).
+bool writeAll(int fd, std::string_view text, SteadyClock::time_point deadline = {}) {
     while (!text.empty()) {
         const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, msUntil(deadline))) continue;
         if (n <= 0) return false;
         text.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
 }
 
-enum class Connect { Connected, NobodyListens, Failed };
+enum class Connect { Connected, NobodyListens, QueueFull, Failed };
 
+// Never waits: a listener whose queue of connections is full makes a blocking connect wait until
+// it accepts, which a stopped holder never does.
 Connect connectTo(const sockaddr_un& address, Fd& out) {
-    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) return Connect::Failed;
     if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == EAGAIN) return Connect::QueueFull;
         // No socket file, or one that nobody listens on any more (a crashed run's).
         return (errno == ENOENT || errno == ECONNREFUSED) ? Connect::NobodyListens : Connect::Failed;
     }
@@ -127,17 +132,32 @@ Connect connectTo(const sockaddr_un& address, Fd& out) {
     return Connect::Connected;
 }
 
+// What stands in a path: "a folder", "a file", ...
+std::string whatIsAt(std::filesystem::file_status status) {
+    switch (status.type()) {
+        case std::filesystem::file_type::directory: return "a folder";
+        case std::filesystem::file_type::regular: return "a file";
+        case std::filesystem::file_type::symlink: return "a symbolic link";
+        default: return "something else";
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> encodeHandoff(const Handoff& handoff) {
+    // The running application refuses a longer line.
+    auto fitting = [](std::string line) -> std::optional<std::string> {
+        if (line.size() > kMaxHandoffLine) return std::nullopt;
+        return line;
+    };
     switch (handoff.kind) {
         case Handoff::Kind::Activate: return "activate";
         case Handoff::Kind::Url:
             if (!isSafeUrl(handoff.value)) return std::nullopt;
-            return "url " + handoff.value;
+            return fitting("url " + handoff.value);
         case Handoff::Kind::QuickAction:
             if (!isWord(handoff.value)) return std::nullopt;
-            return "quick-action " + handoff.value;
+            return fitting("quick-action " + handoff.value);
     }
     return std::nullopt;
 }
@@ -221,7 +241,7 @@ InstanceServer::~InstanceServer() {
 // and it is not read again. No more than the longest line is ever kept.
 void InstanceServer::readFrom(Client& client) {
     char buffer[512];
-    const std::size_t room = kMaxLine + 1 - client.received.size();
+    const std::size_t room = kMaxHandoffLine + 1 - client.received.size();
     const ssize_t n = ::read(client.fd.get(), buffer, std::min(sizeof buffer, room));
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
     if (n <= 0) {
@@ -231,7 +251,7 @@ void InstanceServer::readFrom(Client& client) {
     client.received.append(buffer, static_cast<std::size_t>(n));
     const std::size_t end = client.received.find('\n');
     if (end == std::string::npos) {
-        if (client.received.size() > kMaxLine) {
+        if (client.received.size() > kMaxHandoffLine) {
             writeAll(client.fd.get(), "refused\n");
             client.done = true;
         }
@@ -366,6 +386,8 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
     // A holder that says it is busy is asked again while a whole turn on its server still ends
     // within the wait for the first answer.
     std::optional<SteadyClock::time_point> answerDeadline;
+    // A holder whose queue of connections is full is waited for this long.
+    std::optional<SteadyClock::time_point> queueDeadline;
     for (;;) {
         Fd lock(tryLockHome(lockPath, claim.error));
         if (!claim.error.empty()) return claim;
@@ -376,10 +398,15 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
                 if (!answerDeadline) answerDeadline = after(timeouts.answer);
                 // A server that turns it away at once may close before the line is sent: what it
                 // said is read all the same.
-                const bool sent = writeAll(peer.get(), *line + "\n");
-                const std::optional<std::string> answer = readLine(peer.get(), after(timeouts.answer));
+                const auto turnEnd = after(timeouts.answer);
+                const bool sent = writeAll(peer.get(), *line + "\n", turnEnd);
+                const std::optional<std::string> answer = readLine(peer.get(), turnEnd);
                 if (sent && answer == "ok") {
                     claim.handedOver = true;
+                    return claim;
+                }
+                if (!answer) {
+                    claim.error = "the TarvoCameraHD running on this home does not answer on " + socket.string();
                     return claim;
                 }
                 if (answer != "busy" || after(timeouts.client) + kSocketRetry >= *answerDeadline) {
@@ -388,6 +415,14 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
                 }
                 break;
             }
+            case Connect::QueueFull:
+                if (!queueDeadline) queueDeadline = after(timeouts.connect);
+                if (SteadyClock::now() >= *queueDeadline) {
+                    claim.error = "the TarvoCameraHD running on this home does not answer: its queue of connections is full (" +
+                                  socket.string() + ")";
+                    return claim;
+                }
+                break;
             case Connect::Failed:
                 claim.error = "cannot reach " + socket.string() + ": " + std::strerror(errno);
                 return claim;
@@ -408,8 +443,14 @@ InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& 
                             InstanceServer::Handler handler, const InstanceTimeouts& timeouts) {
     return reachHolder(socket, handoff, timeouts, [&](Fd& lock, const sockaddr_un& address) {
         InstanceClaim claim;
-        // The home is ours: a socket still there is a crashed run's.
+        // The home is ours: a socket still there is a crashed run's. Anything else there is not
+        // ours to remove.
         std::error_code ec;
+        const std::filesystem::file_status there = std::filesystem::symlink_status(socket, ec);
+        if (std::filesystem::exists(there) && !std::filesystem::is_socket(there)) {
+            claim.error = "cannot listen on " + socket.string() + ": " + whatIsAt(there) + " is in its place, not a socket";
+            return claim;
+        }
         std::filesystem::remove(socket, ec);
         Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
         if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||

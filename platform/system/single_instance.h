@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -22,8 +23,14 @@ struct Handoff {
     bool operator==(const Handoff&) const = default;
 };
 
+// The longest line the running application reads, without its newline.
+inline constexpr std::size_t kMaxHandoffLine = 4096;
+// The longest URL a hand-off carries: its line is "url <URL>".
+inline constexpr std::size_t kMaxHandoffUrl = kMaxHandoffLine - std::string_view("url ").size();
+
 // One line on the socket: "activate", "url <URL>" or "quick-action <TYPE>". Values with a blank or
-// control character (a URL that isSafeUrl refuses, a type that is not one word) have no line.
+// control character (a URL that isSafeUrl refuses, a type that is not one word) have no line, nor
+// has a value whose line would be longer than kMaxHandoffLine.
 std::optional<std::string> encodeHandoff(const Handoff& handoff);
 std::optional<Handoff> decodeHandoff(std::string_view line);
 
@@ -42,6 +49,9 @@ struct InstanceTimeouts {
     double answer = 6.0;
     // The home is held but nothing answers on its socket (the holder is making it): wait this long.
     double socket = 3.0;
+    // The socket's queue of connections is full (its holder is stopped and takes none): wait this
+    // long for a place.
+    double connect = 3.0;
 };
 
 struct InstanceClaim;
@@ -94,8 +104,9 @@ struct InstanceClaim {
 
 // The home is held by a lock beside the socket for as long as its application runs. The first
 // start takes it and listens on `socket` with `handler` (replacing a stale socket a crashed run
-// left); a later start finds it held and hands `handoff` over the socket, waiting a little for the
-// socket when the holder is still making it.
+// left, but nothing else in its place); a later start finds it held and hands `handoff` over the
+// socket, waiting a little for the socket when the holder is still making it. Each step of the
+// hand-off (a place in the socket's queue, the line, the answer) is waited for within `timeouts`.
 InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
                             InstanceServer::Handler handler, const InstanceTimeouts& timeouts = {});
 

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,7 @@
 #include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
 #include "tests/support/run_program.h"
+#include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_environment.h"
 
@@ -96,6 +98,45 @@ TEST_F(SecondStartTest, SilentClientsOfTheSocketDoNotTurnASecondStartAway) {
     EXPECT_EQ(start({"--quick-action", "ITEM_2"}), 0);
     EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}}));
     for (int fd : silent) ::close(fd);
+}
+
+// The running application stopped (Ctrl-Z): a second start waits a few seconds for its answer, or
+// for a place in its socket's full queue, then says so and ends with 1, never running beside it.
+TEST(SecondStartBesideAStoppedApplication, SaysSoWithinTheWaitAndEndsWithOne) {
+    struct Case {
+        const char* label;
+        bool fullQueue;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"its connection queued", false, "does not answer on"},
+        {"its queue full", true, "does not answer: its queue of connections is full"},
+    };
+    EnvScope noDisplay{"DISPLAY", std::nullopt};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope noScreen{"SDL_VIDEODRIVER", "dummy"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        const auto home = dir.path() / "home";
+        const sys::Sandbox box = sys::Sandbox::underHome(home);
+        std::error_code ec;
+        ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
+        const auto script = dir.path() / "quit.script";
+        std::ofstream(script) << "quit\n";
+        test_support::StuckInstance stuck(sys::instanceSocketPath(box));
+        ASSERT_TRUE(stuck.listening());
+        if (c.fullQueue) {
+            ASSERT_GT(stuck.fillQueue(), 0u);
+        }
+        // Far past the waits (3 s for a place, 6 s for the answer).
+        const test_support::BoundedRun start = test_support::runBeside(
+            stuck, {test_support::tarvoProgram().string(), "--home", home.string(), "--script", script.string()},
+            std::chrono::seconds(30));
+        EXPECT_TRUE(start.ended);
+        EXPECT_EQ(start.run.exitCode, 1) << start.run.out;
+        EXPECT_NE(start.run.out.find(c.said), std::string::npos) << start.run.out;
+    }
 }
 
 // A home held by an application that does not answer: a second start says so and ends with an

@@ -8,7 +8,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <thread>
@@ -16,6 +20,7 @@
 
 #include "platform/core/clock.h"
 #include "tests/support/loop_beside.h"
+#include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,6 +43,9 @@ TEST(HandoffLine, WhatGoesOverTheSocketAndWhatIsRefused) {
         {"not a URL", {Handoff::Kind::Url, "; rm -rf ~"}, std::nullopt},
         {"empty quick action", {Handoff::Kind::QuickAction, ""}, std::nullopt},
         {"quick action of two words", {Handoff::Kind::QuickAction, "ITEM_1 x"}, std::nullopt},
+        {"URL whose line is as long as a line may be", {Handoff::Kind::Url, "tarvocamerahd://" + std::string(4076, 'x')},
+         "url tarvocamerahd://" + std::string(4076, 'x')},
+        {"URL one byte longer", {Handoff::Kind::Url, "tarvocamerahd://" + std::string(4077, 'x')}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -304,6 +312,77 @@ TEST_F(SingleInstanceTest, AHeldHomeWithoutAnAnswerIsReportedNotShared) {
     EXPECT_NE(second.error.find("does not answer"), std::string::npos) << second.error;
     EXPECT_FALSE(std::filesystem::exists(socket_));
     ::close(holder);
+}
+
+// A running application that is stopped (Ctrl-Z) takes no connection: a second start and a
+// launcher end within their waits and say so, whether their connection waits in the socket's
+// queue for an answer that never comes or the queue is full and takes no more.
+TEST_F(SingleInstanceTest, AStoppedApplicationIsReportedWithinTheWaits) {
+    const sys::InstanceTimeouts shortWaits{.client = 0.2, .answer = 0.5, .socket = 0.1, .connect = 0.3};
+    struct Case {
+        const char* label;
+        bool fullQueue;
+        bool launcher;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a second start, its connection queued", false, false, "does not answer"},
+        {"a launcher, its connection queued", false, true, "does not answer"},
+        {"a second start, the queue full", true, false, "its queue of connections is full"},
+        {"a launcher, the queue full", true, true, "its queue of connections is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        test_support::StuckInstance stuck(socket_);
+        ASSERT_TRUE(stuck.listening());
+        if (c.fullQueue) {
+            ASSERT_GT(stuck.fillQueue(), 0u);
+        }
+        const Handoff handoff{Handoff::Kind::Url, "tarvocamerahd://"};
+        auto reach = std::async(std::launch::async, [&] {
+            return c.launcher ? sys::handToRunning(socket_, handoff, shortWaits)
+                              : sys::claimInstance(socket_, handoff, otherLoop_, [](const Handoff&) {}, shortWaits);
+        });
+        // Far past every wait: only a start that would wait for ever is still at it.
+        const bool ended = reach.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        if (!ended) stuck.stopListening();
+        EXPECT_TRUE(ended);
+        const sys::InstanceClaim claim = reach.get();
+        EXPECT_FALSE(claim.server);
+        EXPECT_FALSE(claim.handedOver);
+        EXPECT_NE(claim.error.find(c.said), std::string::npos) << claim.error;
+        EXPECT_NE(claim.error.find(socket_.string()), std::string::npos) << claim.error;
+    }
+}
+
+// Something that is not a socket in the socket's place is left there, and the start names it
+// rather than failing to listen with "Address already in use".
+TEST_F(SingleInstanceTest, SomethingElseInTheSocketsPlaceIsNamed) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path&)> put;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"an empty folder", [](const fs::path& p) { fs::create_directory(p); }, "a folder"},
+        {"a folder with a file in it",
+         [](const fs::path& p) {
+             fs::create_directory(p);
+             std::ofstream(p / "note") << "mine";
+         },
+         "a folder"},
+        {"a file", [](const fs::path& p) { std::ofstream(p) << "mine"; }, "a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        c.put(socket_);
+        const sys::InstanceClaim start = claim({});
+        EXPECT_FALSE(start.server);
+        EXPECT_EQ(start.error, "cannot listen on " + socket_.string() + ": " + c.said + " is in its place, not a socket");
+        EXPECT_TRUE(fs::exists(socket_)) << "left alone";
+        fs::remove_all(socket_);
+    }
 }
 
 }  // namespace

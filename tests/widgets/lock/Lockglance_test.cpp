@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "app/shared/Localization.h"
+#include "platform/system/private_folder.h"
 #include "platform/system/resource_dir.h"
+#include "platform/system/single_instance.h"
 #include "platform/ui/renderer.h"
 #include "tests/support/run_program.h"
+#include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/lock/LockglanceEntryView.h"
 
@@ -62,6 +68,26 @@ TEST(LockglanceProgram, RenderDrawsARoundPicture) {
     auto alpha = [&picture](int x, int y) { return picture.data()[y * picture.stride() + x * 4 + 3]; };
     for (auto [x, y] : {std::pair{1, 1}, {118, 1}, {1, 118}, {118, 118}, {10, 10}}) EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
     for (auto [x, y] : {std::pair{60, 60}, {4, 60}, {115, 60}, {60, 4}, {60, 115}}) EXPECT_GT(alpha(x, y), 128) << x << "," << y;
+}
+
+// The application of the home stopped (Ctrl-Z), its socket's queue full: a click waits a few
+// seconds for a place, then the launcher says so.
+TEST(LockglanceProgram, AClickBesideAStoppedApplicationSaysItsQueueIsFull) {
+    TempDir dir;
+    const std::filesystem::path home = dir.path() / "home";
+    const sys::Sandbox box = sys::Sandbox::underHome(home);
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
+    const std::filesystem::path script = dir.path() / "click.script";
+    std::ofstream(script) << "tap-view LockglanceEntryView\nquit\n";
+    test_support::StuckInstance stuck(sys::instanceSocketPath(box));
+    ASSERT_TRUE(stuck.listening());
+    ASSERT_GT(stuck.fillQueue(), 0u);
+    // Far past the 3 s wait for a place.
+    const test_support::BoundedRun click = test_support::runBeside(
+        stuck, {lockProgram(), "--headless", "--home", home.string(), "--script", script.string()}, std::chrono::seconds(30));
+    EXPECT_TRUE(click.ended);
+    EXPECT_NE(click.run.out.find("does not answer: its queue of connections is full"), std::string::npos) << click.run.out;
 }
 
 TEST(LockglanceProgram, UnknownOptionsAreRefused) {

@@ -26,6 +26,7 @@
 #include "tests/support/loop_beside.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
+#include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/shared/HomeApplication.h"
 
@@ -186,6 +187,34 @@ TEST(TodayWindow, WithAHomeTheTapReachesThatHomesRunningApplication) {
     }
     EXPECT_EQ(windows, 1u) << tree;
     EXPECT_FALSE(fs::exists(xdgLog)) << readAll(xdgLog);
+}
+
+// The application of the home stopped (Ctrl-Z), its socket's queue full: the strip's tap waits a
+// few seconds for a place, then the strip says so and goes on.
+TEST(TodayWindow, ATapBesideAStoppedApplicationSaysItsQueueIsFull) {
+    const test_support::PrivateXServer x("800x1000x24");
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    TempDir dir;
+    const fs::path home = dir.path() / "home";
+    const sys::Sandbox box = sys::Sandbox::underHome(home);
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
+    const fs::path tapScript = dir.path() / "tap.script";
+    std::ofstream(tapScript) << "tap-view videobtn\nquit\n";
+    EnvScope display{"DISPLAY", x.display()};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+    test_support::StuckInstance stuck(sys::instanceSocketPath(box));
+    ASSERT_TRUE(stuck.listening());
+    ASSERT_GT(stuck.fillQueue(), 0u);
+    const fs::path launcher = fs::path(TARVO_BINARY_DIR) / "TarvoCamHDW";
+    // Far past the 3 s wait for a place.
+    const test_support::BoundedRun tap =
+        test_support::runBeside(stuck, {launcher.string(), "--home", home.string(), "--script", tapScript.string()},
+                                std::chrono::seconds(30));
+    EXPECT_TRUE(tap.ended);
+    EXPECT_EQ(tap.run.exitCode, 0) << tap.run.out;
+    EXPECT_NE(tap.run.out.find("does not answer: its queue of connections is full"), std::string::npos) << tap.run.out;
 }
 
 }  // namespace
