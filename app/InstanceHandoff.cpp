@@ -6,9 +6,18 @@ namespace app {
 
 sys::Handoff handoffFor(const std::optional<std::string>& url, const std::optional<std::string>& quickAction) {
     if (quickAction) return {sys::Handoff::Kind::QuickAction, *quickAction};
-    // An address that cannot travel safely only brings the application up.
-    if (url && sys::isSafeUrl(*url)) return {sys::Handoff::Kind::Url, *url};
+    // An address that cannot travel safely, or is too long for the line, only brings the
+    // application up.
+    if (url && sys::encodeHandoff({sys::Handoff::Kind::Url, *url})) return {sys::Handoff::Kind::Url, *url};
     return {};
+}
+
+std::optional<std::string> handoffNote(const std::optional<std::string>& url, const std::optional<std::string>& quickAction) {
+    if (quickAction || !url || !sys::isSafeUrl(*url) || handoffFor(url, quickAction).kind == sys::Handoff::Kind::Url) {
+        return std::nullopt;
+    }
+    return "the address is too long to pass on (" + std::to_string(url->size()) + " bytes, at most " +
+           std::to_string(sys::kMaxHandoffUrl) + "); the running TarvoCameraHD only comes to the front";
 }
 
 void applyHandoff(sys::Application& application, const sys::Handoff& handoff, const std::function<void()>& bringToFront) {

@@ -10,8 +10,12 @@
 namespace app {
 
 // What a start hands to an application already running: its quick action, else its URL (when it
-// is a well-formed one), else only the wish to see the application.
+// is a well-formed one that fits the line), else only the wish to see the application.
 sys::Handoff handoffFor(const std::optional<std::string>& url, const std::optional<std::string>& quickAction);
+
+// What a start that hands over says when its URL is a well-formed one but too long for the
+// hand-off's line (the running application then only comes to the front); nothing otherwise.
+std::optional<std::string> handoffNote(const std::optional<std::string>& url, const std::optional<std::string>& quickAction);
 
 // The running application takes a hand-off on its main loop: to the front, the delegate's URL or
 // quick-action path, then, when it was in front, a reopening (the camera screen applies what changes

@@ -155,8 +155,11 @@ int run(const app::CommandLine& options) {
             sys::InstanceClaim claim = sys::claimInstance(
                 socket, app::handoffFor(options.url, options.quickAction), loop,
                 [&application, &bringToFront](const sys::Handoff& h) { app::applyHandoff(application, h, bringToFront); });
-            if (claim.handedOver) return 0;
             if (!claim.server) {
+                if (const std::optional<std::string> note = app::handoffNote(options.url, options.quickAction)) {
+                    std::fprintf(stderr, "TarvoCameraHD: %s\n", note->c_str());
+                }
+                if (claim.handedOver) return 0;
                 std::fprintf(stderr, "TarvoCameraHD: %s; not starting beside it\n", claim.error.c_str());
                 return 1;
             }

@@ -46,12 +46,15 @@ protected:
                                     [this](const Handoff& h) { received_.push_back(h); });
     }
 
-    // The second start runs while the test's main loop does, as the running application's would.
-    int start(std::vector<std::string> args) {
+    // The second start runs while the test's main loop does, as the running application's would;
+    // its exit code and what it said.
+    test_support::RunResult startSaying(std::vector<std::string> args) {
         args.insert(args.begin(), {test_support::tarvoProgram().string(), "--home", home_.string(), "--script",
                                    quitScript_.string()});
-        return test_support::runBesideLoop(loop_, [args] { return test_support::runProgramCapture(args, true).exitCode; });
+        return test_support::runBesideLoop(
+            loop_, [args] { return test_support::runProgramCapture(args, test_support::ErrorOutput::Captured); });
     }
+    int start(std::vector<std::string> args) { return startSaying(std::move(args)).exitCode; }
 
     TempDir dir_;
     std::filesystem::path home_ = dir_.path() / "home";
@@ -98,6 +101,16 @@ TEST_F(SecondStartTest, SilentClientsOfTheSocketDoNotTurnASecondStartAway) {
     EXPECT_EQ(start({"--quick-action", "ITEM_2"}), 0);
     EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}}));
     for (int fd : silent) ::close(fd);
+}
+
+// An address longer than the hand-off's line cannot be passed on: the start says so, not that the
+// running application failed, and still brings it to the front.
+TEST_F(SecondStartTest, AnAddressTooLongToPassOnStillBringsTheRunningOneUp) {
+    ASSERT_TRUE(claim_.server) << claim_.error;
+    const test_support::RunResult run = startSaying({"tarvocamerahd://" + std::string(5000, 'x')});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("the address is too long to pass on (5016 bytes"), std::string::npos) << run.out;
+    EXPECT_EQ(received_, std::vector<Handoff>{Handoff{}});
 }
 
 // The running application stopped (Ctrl-Z): a second start waits a few seconds for its answer, or

@@ -24,6 +24,20 @@ TEST(InstanceHandoffFor, TheQuickActionWinsOverTheUrl) {
     }
 }
 
+// A URL whose line would pass the hand-off's limit only brings the running application up, and
+// the start says why; one that just fits travels, and says nothing.
+TEST(InstanceHandoffFor, AUrlTooLongForTheLineOnlyBringsTheApplicationUp) {
+    const std::string fits = "tarvocamerahd://" + std::string(sys::kMaxHandoffLine - 20, 'x');
+    const std::string tooLong = fits + "x";
+    EXPECT_EQ(app::handoffFor(fits, std::nullopt), (Handoff{Handoff::Kind::Url, fits}));
+    EXPECT_EQ(app::handoffNote(fits, std::nullopt), std::nullopt);
+    EXPECT_EQ(app::handoffFor(tooLong, std::nullopt), Handoff{});
+    EXPECT_EQ(app::handoffNote(tooLong, std::nullopt),
+              "the address is too long to pass on (4093 bytes, at most 4092); the running TarvoCameraHD only comes to the front");
+    EXPECT_EQ(app::handoffNote(tooLong, "ITEM_1"), std::nullopt) << "the quick action goes instead";
+    EXPECT_EQ(app::handoffNote("tarvocamerahd:// x", std::nullopt), std::nullopt) << "not an address to pass on at all";
+}
+
 // The running application with its real delegate; observers stand in for the camera screen, which
 // clears a pending quick action when it resigns and reads the launch mode when it becomes active.
 class InstanceHandoffTest : public SettingsFixture {
