@@ -176,12 +176,21 @@ int run(const app::CommandLine& options) {
         std::fprintf(stderr, "TarvoCameraHD: %s is held by another process; the settings in %s are read but not saved in this run\n",
                      suite.lockFilePath().c_str(), suite.filePath().c_str());
     });
+    // A damaged file is set aside whenever a read or write meets it; each kept copy is named once.
+    settings->setSetAsideHandler([](const store::UserDefaults& suite, const std::filesystem::path& keptAs) {
+        std::fprintf(stderr, "TarvoCameraHD: the settings in %s could not be read; the file was kept as %s and the defaults apply\n",
+                     suite.filePath().c_str(), keptAs.c_str());
+    });
     settings->checkWritable();
     // The same for the strip launcher's hand-off, read at every activation: its lock is waited for
     // once in the run, and said once.
     appGroupDefaults()->setLockHeldHandler([](const store::UserDefaults& suite) {
         std::fprintf(stderr, "TarvoCameraHD: %s is held by another process; a mode the strip launcher leaves in %s is not taken in this run\n",
                      suite.lockFilePath().c_str(), suite.filePath().c_str());
+    });
+    appGroupDefaults()->setSetAsideHandler([](const store::UserDefaults& suite, const std::filesystem::path& keptAs) {
+        std::fprintf(stderr, "TarvoCameraHD: the launch mode in %s could not be read; the file was kept as %s\n",
+                     suite.filePath().c_str(), keptAs.c_str());
     });
     // The device's motion sensors: a script's `orientation N` or `attitude R P Y` and the window's arrow keys turn it.
     sensors::MotionSystem motion(loop, [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {

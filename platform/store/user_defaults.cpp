@@ -117,6 +117,23 @@ void UserDefaults::setLockHeldHandler(LockHeldHandler handler) {
     lockHeldHandler_ = std::move(handler);
 }
 
+void UserDefaults::setSetAsideHandler(SetAsideHandler handler) {
+    std::lock_guard lock(handlerMutex_);
+    setAsideHandler_ = std::move(handler);
+}
+
+std::filesystem::path UserDefaults::setAside() const {
+    std::filesystem::path kept = core::moveAside(file_, "corrupt");
+    if (kept.empty()) return kept;
+    SetAsideHandler handler;
+    {
+        std::lock_guard guard(handlerMutex_);
+        handler = setAsideHandler_;
+    }
+    if (handler) handler(*this, kept);
+    return kept;
+}
+
 std::unique_ptr<detail::FileLock> UserDefaults::takeLock() const {
     ++lockTries_;
     auto lock = std::make_unique<detail::FileLock>(lockFile_, lockWait_);
@@ -161,7 +178,7 @@ std::filesystem::path UserDefaults::setAsideIfDamaged() const {
     // Look under the lock so that a file a writer is replacing right now is not moved aside.
     const auto lock = takeLock();
     if (!lock->locked() || detail::readSuiteFile(file_).status != detail::SuiteRead::Status::Bad) return {};
-    return core::moveAside(file_, "corrupt");
+    return setAside();
 }
 
 std::optional<Value> UserDefaults::objectForKey(const std::string& key) const {
@@ -201,7 +218,7 @@ bool UserDefaults::modify(Change&& change) {
     if (!lock->locked()) return false;
     auto read = detail::readSuiteFile(file_);
     if (read.status == detail::SuiteRead::Status::Bad) {
-        core::moveAside(file_, "corrupt");
+        setAside();
         read.object = nlohmann::json::object();
     }
     if (!change(read.object)) return true;

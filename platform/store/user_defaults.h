@@ -29,8 +29,8 @@ using Value = nlohmann::json;
 // happens at once under an exclusive lock on <suite>.json.lock: the file is re-read under the lock,
 // changed, written to a temporary file and renamed over the old one. Two processes sharing a suite
 // therefore never lose each other's keys, and a process killed mid-write leaves the old file whole.
-// A file that does not parse is moved aside as <suite>.json.corrupt-<unix time> and the suite reads
-// as empty. Registered defaults live in this object only and never hide a stored value.
+// A file that does not parse is moved aside as <suite>.json.corrupt-<unix time> (the set-aside
+// handler is told the new name) and the suite reads as empty. Registered defaults live in this object only and never hide a stored value.
 // A lock another process keeps longer than `lockWait` makes the suite read-only for the rest of this
 // object's life: writes fail at once from then on, reads go on.
 // Safe to use from several threads.
@@ -50,6 +50,10 @@ public:
     // Told once, on the thread that found it, when the suite goes read-only.
     using LockHeldHandler = std::function<void(const UserDefaults&)>;
     void setLockHeldHandler(LockHeldHandler handler);
+    // Told each time a damaged file is moved aside, with the name it is kept under, on the thread
+    // that moved it.
+    using SetAsideHandler = std::function<void(const UserDefaults&, const std::filesystem::path& keptAs)>;
+    void setSetAsideHandler(SetAsideHandler handler);
     bool readOnly() const { return readOnly_.load(); }
     // How many times this suite has gone for its file lock; a read-only suite goes no more.
     std::size_t lockTries() const { return lockTries_.load(); }
@@ -92,6 +96,9 @@ private:
     // true. False when the lock, the read-back or the write fails.
     template <typename Change>
     bool modify(Change&& change);
+    // Moves the file aside (the caller holds the lock and found it damaged) and tells the handler;
+    // the new name, empty when the move failed.
+    std::filesystem::path setAside() const;
     // Takes the file lock, waiting at most lockWait_; goes read-only when another holds it past that.
     std::unique_ptr<detail::FileLock> takeLock() const;
 
@@ -105,6 +112,7 @@ private:
     mutable std::atomic<std::size_t> lockTries_{0};
     mutable std::mutex handlerMutex_;
     LockHeldHandler lockHeldHandler_;
+    SetAsideHandler setAsideHandler_;
 
     mutable std::mutex registeredMutex_;
     std::map<std::string, Value> registered_;

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -85,6 +86,34 @@ TEST_F(StartupMessages, HeldLaunchModeLockIsNamedOnceForTheWholeRun) {
     const auto first = outcome.errors.find(said);
     EXPECT_NE(first, std::string::npos) << outcome.errors;
     EXPECT_EQ(outcome.errors.find(said, first + 1), std::string::npos) << outcome.errors;
+}
+
+// A settings file or a launch-mode file that does not parse is kept aside for a look, and the
+// start says where, once, however often the file is read again in the run.
+TEST_F(StartupMessages, ADamagedFileSetAsideIsNamedOnce) {
+    struct Case {
+        const char* file;
+        const char* what;
+    };
+    for (const Case& c : {Case{"TarvoCameraHD.json", "the settings"}, Case{"group.tarvocamerahd.json", "the launch mode"}}) {
+        SCOPED_TRACE(c.file);
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(preferences_);
+        std::ofstream(preferences_ / c.file) << "{\"mode\": \"pho";
+
+        const Outcome outcome = start("app resign\napp active\napp resign\napp active\nquit\n");
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.errors;
+        std::vector<std::filesystem::path> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(preferences_)) {
+            if (entry.path().filename().string().rfind(std::string(c.file) + ".corrupt-", 0) == 0) kept.push_back(entry.path());
+        }
+        ASSERT_EQ(kept.size(), 1u) << outcome.errors;
+        const std::string said = std::string(c.what) + " in " + (preferences_ / c.file).string() +
+                                 " could not be read; the file was kept as " + kept[0].string();
+        const auto first = outcome.errors.find(said);
+        EXPECT_NE(first, std::string::npos) << outcome.errors;
+        EXPECT_EQ(outcome.errors.find("could not be read", first + said.size()), std::string::npos) << outcome.errors;
+    }
 }
 
 TEST_F(StartupMessages, FolderThatCannotBeMadeIsNamed) {

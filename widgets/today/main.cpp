@@ -1,5 +1,6 @@
 // TarvoCamHDW: the launcher strip. Its photo and video buttons open the application in that mode.
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
     appGroupDefaults()->setLockHeldHandler([](const store::UserDefaults& suite) {
         std::fprintf(stderr, "TarvoCamHDW: %s is held by another process; the mode of a tap is not handed over in this run\n",
                      suite.lockFilePath().c_str());
+    });
+    appGroupDefaults()->setSetAsideHandler([](const store::UserDefaults& suite, const std::filesystem::path& keptAs) {
+        std::fprintf(stderr, "TarvoCamHDW: the launch mode in %s could not be read; the file was kept as %s\n",
+                     suite.filePath().c_str(), keptAs.c_str());
     });
     // Headless runs never start programs: the URL is shown instead. With --home the URL goes to that
     // home's application; the desktop's handler would reach the default home's.

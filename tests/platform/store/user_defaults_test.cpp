@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
 #include <thread>
@@ -251,6 +252,38 @@ TEST(UserDefaults, CorruptFileIsMovedAsideAndDefaultsApply) {
         // Writing afterwards starts from an empty object.
         ASSERT_TRUE(d.setInteger("KEY_B", 5));
         EXPECT_EQ(nlohmann::json::parse(readText(d.filePath())), (nlohmann::json{{"KEY_B", 5}}));
+    }
+}
+
+// Whichever use meets a damaged file first sets it aside; the handler hears of each kept copy
+// once, with its name, and not again while the suite is used on.
+TEST(UserDefaults, TheHandlerIsToldOfEachFileSetAside) {
+    struct Case {
+        const char* name;
+        std::function<void(UserDefaults&)> firstUse;
+    };
+    const Case cases[] = {
+        {"a read", [](UserDefaults& d) { d.boolForKey("KEY_A"); }},
+        {"a write", [](UserDefaults& d) { d.setBool("KEY_A", true); }},
+        {"a take", [](UserDefaults& d) { d.takeObject("KEY_A"); }},
+        {"a check", [](UserDefaults& d) { d.setAsideIfDamaged(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        UserDefaults d(dir.path(), "Suite");
+        std::vector<std::filesystem::path> told;
+        d.setSetAsideHandler([&told](const UserDefaults&, const std::filesystem::path& keptAs) { told.push_back(keptAs); });
+        writeText(d.filePath(), "{\"KEY_A\": tru");
+        c.firstUse(d);
+        d.storedValues();
+        d.setInteger("KEY_B", 1);
+        EXPECT_EQ(told, corruptFiles(dir.path()));
+        ASSERT_EQ(told.size(), 1u);
+
+        writeText(d.filePath(), "[]");
+        d.storedValues();
+        EXPECT_EQ(told.size(), 2u) << "a file damaged again is a second copy";
     }
 }
 

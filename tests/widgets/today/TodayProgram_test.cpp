@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,31 @@ TEST(TodayProgram, AScriptedTapLeavesTheModeBelowTheHomeAndShowsTheUrl) {
     ASSERT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "opened tarvocamerahd://\nopened tarvocamerahd://\n");
     std::ifstream group(dir.path() / "home" / "Library" / "Preferences" / "group.tarvocamerahd.json");
+    EXPECT_EQ(nlohmann::json::parse(group), (nlohmann::json{{"mode", "video"}}));
+}
+
+// A launch-mode file that does not parse is kept aside at the tap, which says where, once, and
+// leaves its mode in a new file.
+TEST(TodayProgram, ADamagedLaunchModeFileIsKeptAsideAndNamed) {
+    TempDir dir;
+    const auto preferences = dir.path() / "home" / "Library" / "Preferences";
+    std::filesystem::create_directories(preferences);
+    std::ofstream(preferences / "group.tarvocamerahd.json") << "{\"mode\": \"vid";
+    const auto script = dir.path() / "taps.script";
+    std::ofstream(script) << "tap-view photobtn\ntap-view videobtn\n";
+    const test_support::RunResult run = test_support::runProgramCapture(
+        {todayProgram(), "--headless", "--home", (dir.path() / "home").string(), "--script", script.string()},
+        test_support::ErrorOutput::Captured);
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    std::vector<std::filesystem::path> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(preferences)) {
+        if (entry.path().filename().string().rfind("group.tarvocamerahd.json.corrupt-", 0) == 0) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u) << run.out;
+    const std::string said = "TarvoCamHDW: the launch mode in " + (preferences / "group.tarvocamerahd.json").string() +
+                             " could not be read; the file was kept as " + kept[0].string() + "\n";
+    EXPECT_EQ(run.out, said + "opened tarvocamerahd://\nopened tarvocamerahd://\n");
+    std::ifstream group(preferences / "group.tarvocamerahd.json");
     EXPECT_EQ(nlohmann::json::parse(group), (nlohmann::json{{"mode", "video"}}));
 }
 
