@@ -39,6 +39,7 @@ foreach(file IN LISTS tarvo_removed)
   message(STATUS "Removed: ${file}")
 endforeach()
 
+# A cache the install made went with the listed files; one that was there before is refreshed.
 find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)
 if(TARVO_UPDATE_DESKTOP_DATABASE AND IS_DIRECTORY "${PREFIX}/share/applications")
   execute_process(COMMAND "${TARVO_UPDATE_DESKTOP_DATABASE}" -q "${PREFIX}/share/applications")

@@ -134,9 +134,9 @@ TEST_F(InstallTest, UninstallRemovesWhatTheInstallPutThereAndTheSchemeDefault) {
         if (e.is_regular_file()) left.push_back(fs::relative(e.path(), prefix_).string());
     }
     std::sort(left.begin(), left.end());
-    // The desktop database's cache stays, rebuilt without the entry.
-    EXPECT_EQ(left, (std::vector<std::string>{"bin/someone-else", "share/applications/mimeinfo.cache"}));
-    EXPECT_EQ(readFile(prefix_ / "share/applications/mimeinfo.cache").find("tarvocamerahd"), std::string::npos);
+    // The desktop database's cache the install made goes too, with the folders it leaves empty.
+    EXPECT_EQ(left, (std::vector<std::string>{"bin/someone-else"}));
+    EXPECT_FALSE(fs::exists(prefix_ / "share"));
     EXPECT_EQ(readFile(dir_.path() / "config" / "mimeapps.list").find("tarvocamerahd"), std::string::npos);
     EXPECT_NE(uninstall(), 0) << "a second uninstall finds nothing to remove";
 }

@@ -123,6 +123,52 @@ TEST_F(UninstallTest, AnEarlierInstallsUninstallKeepsTheUsersFiles) {
     EXPECT_EQ(readFile(folder / "Documents" / "output_TarvoCam.mov"), "movie");
 }
 
+// The desktop database's cache in the prefix's applications folder: one the install made (in a
+// folder it made, or found empty) goes with the uninstall, however often it was installed; one
+// that was there before, beside another program's entry, stays, refreshed without ours.
+TEST_F(UninstallTest, TheDesktopCacheGoesOnlyWhenTheInstallMadeIt) {
+    struct Case {
+        const char* name;
+        bool folderBefore;    // share/applications exists before the install
+        bool otherEntry;      // with another program's entry and its cache
+        int installs;
+    };
+    const Case cases[] = {
+        {"an empty prefix", false, false, 1},
+        {"an empty applications folder", true, false, 1},
+        {"an empty prefix installed twice", false, false, 2},
+        {"another program's entry and cache", true, true, 1},
+        {"another program's entry and cache, installed twice", true, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir prefixes("tarvo-prefixes");
+        const fs::path prefix = prefixes.path() / "prefix";
+        const fs::path applications = prefix / "share" / "applications";
+        const fs::path cache = applications / "mimeinfo.cache";
+        if (c.folderBefore) fs::create_directories(applications);
+        if (c.otherEntry) {
+            std::ofstream(applications / "someone-else.desktop")
+                << "[Desktop Entry]\nType=Application\nName=Someone\nExec=someone-else %u\nMimeType=x-scheme-handler/someone;\n";
+            ASSERT_EQ(test_support::runProgram({"update-desktop-database", "-q", applications.string()}), 0);
+            ASSERT_TRUE(fs::exists(cache));
+        }
+        for (int i = 0; i < c.installs; ++i) installOk(prefix);
+        ASSERT_NE(readFile(cache).find("x-scheme-handler/tarvocamerahd=TarvoCameraHD.desktop"), std::string::npos);
+
+        const auto r = uninstallSaying(prefix);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(r.out.find("Removed: " + cache.string() + "\n") != std::string::npos, !c.otherEntry) << r.out;
+        EXPECT_EQ(fs::exists(cache), c.otherEntry);
+        EXPECT_EQ(fs::exists(applications), c.otherEntry);
+        if (c.otherEntry) {
+            const std::string refreshed = readFile(cache);
+            EXPECT_NE(refreshed.find("x-scheme-handler/someone=someone-else.desktop"), std::string::npos) << refreshed;
+            EXPECT_EQ(refreshed.find("tarvocamerahd"), std::string::npos) << refreshed;
+        }
+    }
+}
+
 // Two prefixes install the same entry name. The scheme's default names only that: it leads to
 // whichever entry the desktop finds first, and uninstalling one prefix drops it only when that
 // entry was the one going (or none is found at all).
