@@ -20,7 +20,7 @@ struct AudioBuffer {
     std::vector<std::int16_t> samples;
     int sampleRate = 48000;
     int channels = 1;
-    core::Nanos timestamp = 0;
+    core::Nanos timestamp = 0;  // when its first sample was heard, on the session's clock
 };
 
 // What a session feeds: the video data output, the movie file output.

@@ -1,13 +1,23 @@
 #include "platform/capture/synthetic/audio_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace capture {
 
 namespace {
-constexpr int kRate = 48000;
-constexpr int kSamplesPerBuffer = kRate / 100;
+constexpr std::uint64_t kRate = 48000;
+constexpr std::uint64_t kNanosPerSecond = 1'000'000'000;
+constexpr double kTickSeconds = 0.01;
+
+// Whole seconds apart so that a stream running for days does not overflow.
+std::uint64_t samplesIn(std::uint64_t nanos) {
+    return nanos / kNanosPerSecond * kRate + nanos % kNanosPerSecond * kRate / kNanosPerSecond;
+}
+core::Nanos nanosOf(std::uint64_t samples) {
+    return static_cast<core::Nanos>(samples / kRate * kNanosPerSecond + samples % kRate * kNanosPerSecond / kRate);
+}
 }  // namespace
 
 bool SyntheticAudioSource::start(std::function<void(AudioBuffer)> deliver) {
@@ -27,7 +37,8 @@ bool SyntheticAudioSource::start(std::function<void(AudioBuffer)> deliver) {
             if (!self->running_ || self->generation_ != gen) return;
         }
         self->sampleIndex_ = 0;
-        self->timer_ = self->loop_.scheduleRepeating(static_cast<double>(kSamplesPerBuffer) / kRate, [weak] {
+        self->startTime_ = self->loop_.clock().now();
+        self->timer_ = self->loop_.scheduleRepeating(kTickSeconds, [weak] {
             if (auto s = weak.lock()) s->tick();
         });
     });
@@ -59,17 +70,19 @@ void SyntheticAudioSource::tick() {
         if (!running_) return;
         deliver = deliver_;
     }
+    const auto elapsed = static_cast<std::uint64_t>(std::max<core::Nanos>(0, loop_.clock().now() - startTime_));
+    const std::uint64_t owed = samplesIn(elapsed);
+    if (owed <= sampleIndex_) return;
     AudioBuffer buf;
-    buf.sampleRate = kRate;
+    buf.sampleRate = static_cast<int>(kRate);
     buf.channels = 1;
-    buf.timestamp = loop_.clock().now();
-    buf.samples.resize(kSamplesPerBuffer);
-    for (int i = 0; i < kSamplesPerBuffer; ++i) {
-        const double t = static_cast<double>(sampleIndex_ + static_cast<std::uint64_t>(i)) / kRate;
-        buf.samples[static_cast<std::size_t>(i)] =
-            static_cast<std::int16_t>(3000.0 * std::sin(2 * std::numbers::pi * 440.0 * t));
+    buf.timestamp = startTime_ + nanosOf(sampleIndex_);
+    buf.samples.resize(static_cast<std::size_t>(owed - sampleIndex_));
+    for (std::size_t i = 0; i < buf.samples.size(); ++i) {
+        const double t = static_cast<double>(sampleIndex_ + i) / kRate;
+        buf.samples[i] = static_cast<std::int16_t>(3000.0 * std::sin(2 * std::numbers::pi * 440.0 * t));
     }
-    sampleIndex_ += kSamplesPerBuffer;
+    sampleIndex_ = owed;
     if (deliver) deliver(std::move(buf));
 }
 
