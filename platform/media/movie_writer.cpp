@@ -12,9 +12,6 @@
 namespace media {
 
 namespace {
-// Sound pieces are small; this many cover several seconds of a stalled encoder.
-constexpr std::size_t kSoundQueueCapacity = 512;
-
 struct Item {
     bool isVideo = true;
     Image image;
@@ -36,7 +33,6 @@ struct MovieWriter::Impl {
     std::condition_variable done;
     std::deque<Item> queue;
     std::size_t videoQueued = 0;
-    std::size_t soundQueued = 0;
     bool accepting = false;  // between start() and the end (asked for or forced by a failure)
     bool finishAsked = false;
     bool finished = false;
@@ -82,10 +78,9 @@ bool MovieWriter::Impl::push(Item item) {
             return false;
         }
         ++videoQueued;
-    } else {
-        if (soundQueued >= kSoundQueueCapacity) return false;
-        ++soundQueued;
     }
+    // Sound is never dropped: the track has no way to mark a gap, so a lost piece would make all
+    // later sound early. It is small (96 KB a second of mono) beside the frames the queue holds.
     queue.push_back(std::move(item));
     lock.unlock();
     workReady.notify_one();
@@ -146,7 +141,7 @@ MovieResult MovieWriter::Impl::end(MovieEncoder& encoder, const std::string& pat
         std::lock_guard lock(mutex);
         accepting = false;
         queue.clear();
-        videoQueued = soundQueued = 0;
+        videoQueued = 0;
     }
     roomReady.notify_all();
     const std::string closeError = encoder.close();
@@ -176,7 +171,7 @@ void MovieWriter::Impl::run(const std::string& path) {
             if (queue.empty()) break;
             item = std::move(queue.front());
             queue.pop_front();
-            (item.isVideo ? videoQueued : soundQueued)--;
+            if (item.isVideo) --videoQueued;
         }
         roomReady.notify_one();
         if (item.isVideo) {

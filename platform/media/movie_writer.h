@@ -49,8 +49,9 @@ struct MovieResult {
     std::string encoder;
 };
 
-// Writes one H.264/AAC QuickTime movie. Encoding runs on a thread of its own behind a bounded
-// queue, so appending never waits for the encoder (unless waitWhenFull).
+// Writes one H.264/AAC QuickTime movie. Encoding runs on a thread of its own behind a queue,
+// bounded for frames and not for sound, so appending never waits for the encoder (unless
+// waitWhenFull).
 //
 // Time zero of the movie is the first video frame's timestamp; sound from before it is cut.
 class MovieWriter {
@@ -74,7 +75,8 @@ public:
     // Queue a frame; false when it was dropped (queue full) or the writer no longer takes frames.
     // The writer keeps a reference to the pixels until encoded: do not write into them meanwhile.
     bool appendVideo(const Image& frame, core::Nanos timestamp);
-    // Interleaved signed 16-bit sound, `frames` samples per channel. Ignored without a sound track.
+    // Interleaved signed 16-bit sound, `frames` samples per channel, `timestamp` when the first was
+    // heard. Ignored without a sound track; otherwise kept until encoded, however long that takes.
     bool appendAudio(const std::int16_t* samples, std::size_t frames, int sampleRate, int channels,
                      core::Nanos timestamp);
 

@@ -4,6 +4,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <unistd.h>
 #include <vector>
@@ -197,41 +199,88 @@ TEST_F(MovieWriterTest, SoundBeforeTheFirstFrameIsCutAndSoundOnlyMoviesGetSilenc
     EXPECT_NEAR(movie_test::seconds(audio, "duration"), 1.0, 0.05);
 }
 
+// Holds the encoder thread before each frame it takes, until released.
+class HeldEncoder {
+public:
+    std::function<void()> hook() const {
+        return [state = state_] {
+            std::unique_lock lock(state->m);
+            state->entered = true;
+            state->cv.notify_all();
+            state->cv.wait(lock, [&] { return state->released; });
+        };
+    }
+    void waitUntilHolding() const {
+        std::unique_lock lock(state_->m);
+        state_->cv.wait(lock, [&] { return state_->entered; });
+    }
+    void release() const {
+        {
+            std::lock_guard lock(state_->m);
+            state_->released = true;
+        }
+        state_->cv.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool entered = false;
+        bool released = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
 TEST_F(MovieWriterTest, FramesFindingTheQueueFullAreCountedAsDropped) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool entered = false;
-    bool release = false;
     auto s = smallSettings();
     s.queueCapacity = 2;
     s.waitWhenFull = false;
-    s.beforeEachFrame = [&] {
-        std::unique_lock lock(m);
-        entered = true;
-        cv.notify_all();
-        cv.wait(lock, [&] { return release; });
-    };
+    const HeldEncoder held;
+    s.beforeEachFrame = held.hook();
     MovieWriter writer(s);
     writer.start(path("dropping.mov"), {});
     ASSERT_TRUE(writer.appendVideo(makeFrame(320, 240, 0), 0));
-    {
-        // The encoder holds frame 0; the queue is empty again.
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return entered; });
-    }
+    // The encoder holds frame 0; the queue is empty again.
+    held.waitUntilHolding();
     int accepted = 0;
     for (int i = 1; i <= 10; ++i) accepted += writer.appendVideo(makeFrame(320, 240, i), i * kFramePeriod) ? 1 : 0;
     EXPECT_EQ(accepted, 2);
     EXPECT_EQ(writer.framesDropped(), 8u);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    held.release();
     auto r = writer.finishAndWait();
     EXPECT_TRUE(r.complete);
     EXPECT_EQ(r.framesWritten, 3u);
     EXPECT_EQ(r.framesDropped, 8u);
+}
+
+// Sound cannot be dropped the way a frame is: the track has no gaps, so every later piece would
+// sound early. A stalled encoder gets all of it once it goes on.
+TEST_F(MovieWriterTest, SoundWaitingForAStalledEncoderIsAllWritten) {
+    auto s = smallSettings();
+    s.waitWhenFull = false;
+    const HeldEncoder held;
+    s.beforeEachFrame = held.hook();
+    MovieWriter writer(s);
+    const std::string file = path("stalled.mov");
+    writer.start(file, {});
+    ASSERT_TRUE(writer.appendVideo(makeFrame(320, 240, 0), 0));
+    held.waitUntilHolding();
+    // Twenty seconds of sound in 10 ms pieces, all while the encoder holds the first frame.
+    constexpr std::int64_t kPiece = 480;
+    constexpr std::int64_t kSamples = 20 * 48000;
+    for (std::int64_t n = 0; n < kSamples; n += kPiece) {
+        auto piece = tone(n, kPiece);
+        EXPECT_TRUE(writer.appendAudio(piece.data(), piece.size(), 48000, 1, n * 1'000'000'000LL / 48000)) << n;
+    }
+    writer.appendVideo(makeFrame(320, 240, 1), 20'000'000'000LL - kFramePeriod);
+    held.release();
+    auto r = writer.finishAndWait();
+    ASSERT_TRUE(r.complete);
+    EXPECT_EQ(r.audioSamplesWritten, static_cast<std::uint64_t>(kSamples));
+    auto audio = movie_test::stream(movie_test::probe(file), "audio");
+    ASSERT_FALSE(audio.is_null());
+    EXPECT_NEAR(movie_test::seconds(audio, "duration"), 20.0, 0.05);
 }
 
 TEST_F(MovieWriterTest, WaitingWriterDropsNothing) {
