@@ -198,7 +198,8 @@ Options:
   --reset-permissions forget the answers given to the permission questions
   --help              show this text
   --version           print the version
-  URL                 the address the application was opened with (tarvocamerahd://)
+  URL                 the address the application was opened with (tarvocamerahd://);
+                      app-settings:tarvocamerahd opens its page of the system settings
 
 With a window, one application runs: a later start hands its URL or quick action to the running
 one, which comes to the front, and ends at once. Headless runs stay on their own.

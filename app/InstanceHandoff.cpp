@@ -1,5 +1,6 @@
 #include "app/InstanceHandoff.h"
 
+#include "app/camera/screen/CameraSeams.h"
 #include "platform/system/url_opener.h"
 
 namespace app {
@@ -20,7 +21,15 @@ std::optional<std::string> handoffNote(const std::optional<std::string>& url, co
            std::to_string(sys::kMaxHandoffUrl) + "); the running TarvoCameraHD only comes to the front";
 }
 
+bool openSystemAddress(const std::string& url) {
+    if (url != camera::kOpenSettingsURL) return false;
+    sys::openURL(url);
+    return true;
+}
+
 void applyHandoff(sys::Application& application, const sys::Handoff& handoff, const std::function<void()>& bringToFront) {
+    // Bringing the application to the front would close the page that address shows.
+    if (handoff.kind == sys::Handoff::Kind::Url && openSystemAddress(handoff.value)) return;
     if (bringToFront) bringToFront();
     const bool active = application.state() == sys::ApplicationState::Active;
     switch (handoff.kind) {

@@ -309,9 +309,14 @@ int run(const app::CommandLine& options) {
             .change = [&permissions](sys::Permission p, bool granted) { permissions.setAnswer(p, granted); },
         },
         [](std::string_view key) { return app::localized(key); });
-    // The settings address opens that page; headless, it is also kept as every address is.
+    // The settings address opens that page, in front (a second start may hand it to a window
+    // behind others); headless, it is also kept as every address is.
     sys::UrlOpenerScope settingsAddress(std::make_shared<sys::SettingsAddressOpener>(
-        sys::urlOpener(), camera::kOpenSettingsURL, [&systemSettings] { systemSettings->open(); },
+        sys::urlOpener(), camera::kOpenSettingsURL,
+        [&systemSettings, &windowShown] {
+            if (windowShown) windowShown->raise();
+            systemSettings->open();
+        },
         options.headless ? sys::SettingsAddressOpener::PassOn::Yes : sys::SettingsAddressOpener::PassOn::No));
 
     // At launch the delegate starts the analytics log and the remote switches, the services'
@@ -367,7 +372,7 @@ int run(const app::CommandLine& options) {
     // loaded (loading clears an old one) and before it first appears (which applies it).
     root->loadViewIfNeeded();
     if (options.quickAction) application.handleShortcutItem(*options.quickAction);
-    if (options.url) application.handleOpenURL(*options.url);
+    if (options.url && !app::openSystemAddress(*options.url)) application.handleOpenURL(*options.url);
     window.setRootViewController(root);
     core::markStartStep("screen appeared");
     int exitCode = 0;

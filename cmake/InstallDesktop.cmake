@@ -33,7 +33,7 @@ function(tarvo_po_text OUT PO KEY)
   message(FATAL_ERROR "${PO}: no entry for ${KEY}")
 endfunction()
 
-foreach(key 3DMenu_Photo 3DMenu_Video 3DMenu_Selfie)
+foreach(key 3DMenu_Photo 3DMenu_Video 3DMenu_Selfie SystemSettings_Permissions)
   foreach(lang en ja)
     tarvo_po_text(TITLE_${key}_${lang} "${TARVO_SOURCE_DIR}/resources/strings/${lang}.po" ${key})
   endforeach()

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/camera/screen/CameraSeams.h"
 #include "app/shared/AppDelegate.h"
 #include "app/shared/LaunchMode.h"
 #include "app/shared/SettingFile.h"
+#include "platform/system/url_opener.h"
 #include "tests/app/shared/settings_fixture.h"
 
 namespace {
@@ -107,6 +109,23 @@ TEST_F(InstanceHandoffTest, OtherUrlsOnlyBringTheApplicationUp) {
         EXPECT_EQ(events_, (std::vector<std::string>{"front", "reopen menu 0 mode -"}));
         EXPECT_EQ(SettingFile::defaults()->storedValues(), before);
     }
+}
+
+// The settings address is the system's: it opens the page of the system settings, which comes to
+// the front itself and sends the application away; the application is neither brought back nor
+// told of a reopening, in front or already away behind that page.
+TEST_F(InstanceHandoffTest, TheSettingsAddressGoesToTheSystemNotToTheApplication) {
+    const auto system = std::make_shared<sys::RecordingUrlOpener>();
+    sys::UrlOpenerScope scope(system);
+    for (const sys::ApplicationState state : {sys::ApplicationState::Active, sys::ApplicationState::Background}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        if (state == sys::ApplicationState::Background) application_.enterBackground();
+        events_.clear();
+        apply({Handoff::Kind::Url, camera::kOpenSettingsURL});
+        EXPECT_EQ(events_, std::vector<std::string>{});
+        EXPECT_EQ(application_.state(), state);
+    }
+    EXPECT_EQ(system->opened(), (std::vector<std::string>(2, camera::kOpenSettingsURL)));
 }
 
 TEST_F(InstanceHandoffTest, FromTheBackgroundTheApplicationComesToTheForegroundFirst) {

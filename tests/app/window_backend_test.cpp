@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/camera/screen/CameraSeams.h"
 #include "app/shared/Localization.h"
 #include "platform/ui/renderer.h"
 #include "tests/app/camera/fixtures/ScreenPicture.h"
@@ -231,8 +232,10 @@ std::size_t photosIn(const fs::path& home) {
     return n;
 }
 
+// Up to `seconds` of real time, however long each look takes (a screenshot of the window does).
 bool waitUntil(const std::function<bool()>& done, int seconds) {
-    for (int i = 0; i < seconds * 20; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (done()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -314,6 +317,25 @@ private:
     test_support::PrivateXServer x_;
 };
 
+// Programs the test starts meanwhile show their windows on `desktop`; the leak checker leaves the
+// display stack's own allocations alone, as in windowCommand.
+struct OnDesktop {
+    explicit OnDesktop(const Desktop& desktop) : display{"DISPLAY", desktop.x().display()} {}
+    EnvScope display;
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+};
+
+// The application of `home`, started with `args`: its window once it shows the camera's picture;
+// empty when it does not.
+std::string showApplication(const Desktop& desktop, test_support::ServerProcess& application, const fs::path& home,
+                            const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions = nullptr) {
+    startApplication(application, home, args, actions);
+    const std::string window = desktop.window("TarvoCameraHD");
+    if (window.empty() || !waitUntil([&] { return desktop.brightness(window) > 0.2; }, 30)) return {};
+    return window;
+}
+
 // The click that brings a window to the front acts as well, in the application and in the strip
 // launcher: with the strip in front one click on the shutter takes a photo, and with the
 // application in front one click on the strip's video button switches it to video.
@@ -330,14 +352,10 @@ TEST(WindowBackendTest, TheClickThatBringsAWindowToTheFrontActs) {
     const TempDir dir("tarvo-window-click");
     const fs::path home = dir.path() / "home";
     prepareHome(home);
-    EnvScope display{"DISPLAY", desktop.x().display()};
-    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
-    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+    const OnDesktop onDesktop(desktop);
     test_support::ServerProcess application;
-    startApplication(application, home, {"--device", "plain-phone", "--scale", "1"});
-    const std::string appWindow = desktop.window("TarvoCameraHD");
-    ASSERT_FALSE(appWindow.empty());
-    ASSERT_TRUE(waitUntil([&] { return desktop.brightness(appWindow) > 0.2; }, 30)) << "the camera's picture shows";
+    const std::string appWindow = showApplication(desktop, application, home, {"--device", "plain-phone", "--scale", "1"});
+    ASSERT_FALSE(appWindow.empty()) << "the camera's picture shows";
     test_support::ServerProcess launcher;
     launcher.start({strip, "--home", home.string(), "--lang", "en"}, nullptr);
     const std::string stripWindow = desktop.window("TarvoCamHDW");
@@ -366,18 +384,14 @@ TEST(WindowBackendTest, AWindowLargerThanTheScreenIsShownWholeAtAScaleThatFits) 
     const fs::path home = dir.path() / "home";
     prepareHome(home);
     const fs::path errors = dir.path() / "stderr.txt";
-    EnvScope display{"DISPLAY", desktop.x().display()};
-    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
-    EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
+    const OnDesktop onDesktop(desktop);
     test_support::ServerProcess application;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    startApplication(application, home, {"--device", "pad", "--scale", "2"}, &actions);
+    const std::string window = showApplication(desktop, application, home, {"--device", "pad", "--scale", "2"}, &actions);
     posix_spawn_file_actions_destroy(&actions);
-    const std::string window = desktop.window("TarvoCameraHD");
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(waitUntil([&] { return desktop.brightness(window) > 0.2; }, 30)) << "the camera's picture shows";
+    ASSERT_FALSE(window.empty()) << "the camera's picture shows";
 
     const Desktop::Placement p = desktop.placement(window);
     const auto [left, right, top, bottom] = p.frame;
@@ -400,6 +414,29 @@ TEST(WindowBackendTest, AWindowLargerThanTheScreenIsShownWholeAtAScaleThatFits) 
          at = said.find("does not fit the screen", at + 1))
         ++notes;
     EXPECT_EQ(notes, 1u) << said;
+}
+
+// A second start with the settings address (the desktop entry's action) shows the permissions page
+// in the running application's window, over the camera; a plain second start brings the camera back.
+TEST(WindowBackendTest, ASecondStartWithTheSettingsAddressShowsThePermissionsPage) {
+    const Desktop desktop("800x1000x24");
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    const TempDir dir("tarvo-window-settings");
+    const fs::path home = dir.path() / "home";
+    prepareHome(home);
+    const OnDesktop onDesktop(desktop);
+    test_support::ServerProcess application;
+    const std::string window = showApplication(desktop, application, home, {"--device", "plain-phone", "--scale", "1"});
+    ASSERT_FALSE(window.empty()) << "the camera's picture shows";
+    // The camera's picture is mid-grey on the whole; the page is a light list.
+    auto picture = [&] { const double b = desktop.brightness(window); return b > 0.2 && b < 0.6; };
+    auto page = [&] { return desktop.brightness(window) > 0.8; };
+
+    const std::string program = test_support::tarvoProgram().string();
+    ASSERT_EQ(runProgram({program, "--home", home.string(), camera::kOpenSettingsURL}), 0) << "handed over";
+    EXPECT_TRUE(waitUntil(page, 20)) << "the page shows";
+    ASSERT_EQ(runProgram({program, "--home", home.string()}), 0);
+    EXPECT_TRUE(waitUntil(picture, 20)) << "the camera comes back";
 }
 
 }  // namespace

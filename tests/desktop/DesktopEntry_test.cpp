@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/camera/screen/CameraSeams.h"
 #include "app/shared/Localization.h"
 #include "platform/system/resource_dir.h"
 #include "platform/ui/renderer.h"
@@ -37,7 +38,9 @@ protected:
     fs::path prefix_;
 };
 
-TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeAndTheThreeQuickActions) {
+// The actions: the three quick actions, then the permissions page of the system settings, which
+// the program opens when it is given the settings address.
+TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeTheThreeQuickActionsAndThePermissionsPage) {
     ASSERT_EQ(install(), 0);
     ASSERT_TRUE(fs::exists(entryFile()));
     EXPECT_EQ(test_support::runProgram({"desktop-file-validate", entryFile().string()}), 0);
@@ -49,22 +52,24 @@ TEST_F(InstallTest, TheEntryValidatesAndCarriesTheSchemeAndTheThreeQuickActions)
     EXPECT_EQ(main["MimeType"], "x-scheme-handler/tarvocamerahd;");
     EXPECT_EQ(main["Exec"], exec + " %u") << "the URL arrives as the argument";
     EXPECT_EQ(main["Icon"], "TarvoCameraHD");
-    EXPECT_EQ(main["Actions"], "photo;video;selfie;") << "the quick actions' order";
+    EXPECT_EQ(main["Actions"], "photo;video;selfie;permissions;") << "the actions' order";
 
     // Titles as the installed catalogues have them.
     const fs::path resources = prefix_ / "share" / sys::kInstalledResourceFolder;
     ASSERT_TRUE(app::setLanguage("ja", resources));
     struct Action {
         const char* id;
-        const char* item;
+        const char* arguments;
         const char* titleKey;
         const char* english;
     };
-    for (const Action& a : {Action{"photo", "ITEM_3", "3DMenu_Photo", "Photo"}, Action{"video", "ITEM_2", "3DMenu_Video", "Video"},
-                            Action{"selfie", "ITEM_1", "3DMenu_Selfie", "Selfie"}}) {
+    for (const Action& a : {Action{"photo", "--quick-action ITEM_3", "3DMenu_Photo", "Photo"},
+                            Action{"video", "--quick-action ITEM_2", "3DMenu_Video", "Video"},
+                            Action{"selfie", "--quick-action ITEM_1", "3DMenu_Selfie", "Selfie"},
+                            Action{"permissions", camera::kOpenSettingsURL, "SystemSettings_Permissions", "Permissions"}}) {
         SCOPED_TRACE(a.id);
         auto& group = entry[std::string("Desktop Action ") + a.id];
-        EXPECT_EQ(group["Exec"], exec + " --quick-action " + a.item);
+        EXPECT_EQ(group["Exec"], exec + " " + a.arguments);
         EXPECT_EQ(group["Name"], a.english);
         EXPECT_EQ(group["Name[ja]"], app::localized(a.titleKey));
         EXPECT_NE(group["Name[ja]"], a.english);

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/camera/screen/CameraSeams.h"
 #include "app/shared/Localization.h"
 #include "tests/app/camera/fixtures/HeadlessRun.h"
 #include "tests/app/camera/fixtures/ScreenHarness.h"
@@ -43,7 +45,9 @@ protected:
         return nlohmann::json::parse(in, nullptr, false);
     }
 
-    HeadlessRun run(const std::string& script, const std::string& lang = "en") { return runHeadless(home_.path(), script, lang); }
+    HeadlessRun run(const std::string& script, const std::string& lang = "en", const std::vector<std::string>& arguments = {}) {
+        return runHeadless(home_.path(), script, lang, arguments);
+    }
 
     TempDir home_{"tarvo-system-settings"};
 };
@@ -123,6 +127,26 @@ TEST_F(HeadlessSystemSettingsTest, AllowingThePhotoLibraryThereStartsTheThumbnai
     ASSERT_NE(thumbnail, nullptr);
     EXPECT_TRUE(thumbnail->contains("image")) << thumbnail->dump();
     EXPECT_EQ(storedAnswers().value("photos", ""), "granted");
+}
+
+// Started with the settings address (the desktop entry's action), the program opens on that page
+// without an alert first, and Done comes back to the camera with what was switched there.
+TEST_F(HeadlessSystemSettingsTest, StartedWithTheSettingsAddressItOpensOnThePage) {
+    storeAnswers(R"({"camera": "denied", "microphone": "granted", "photos": "granted"})");
+    const std::vector<std::string> address = {camera::kOpenSettingsURL};
+    {
+        const HeadlessRun r = run("wait 1\nquit\n", "en", address);
+        ASSERT_EQ(r.exitCode, 0);
+        const nlohmann::json* cell = findView(r.tree.at("root"), "settingsCamera");
+        ASSERT_NE(cell, nullptr) << r.tree.dump();
+        EXPECT_EQ(cell->value("detail", ""), "Not Allowed");
+    }
+    const HeadlessRun r = run("wait 1\ntap-view settingsCameraSwitch\ntap-view settingsDone\nwait 2\nscreenshot {shot}\nquit\n",
+                              "en", address);
+    ASSERT_EQ(r.exitCode, 0);
+    EXPECT_EQ(findView(r.tree.at("root"), "systemSettings"), nullptr) << "the page is closed";
+    EXPECT_GT(previewColour(r.tree, r.shot), 10.0) << "the live picture";
+    EXPECT_EQ(storedAnswers().value("camera", ""), "granted");
 }
 
 }  // namespace
