@@ -214,12 +214,16 @@ nlohmann::json savedMode(const fs::path& home) {
     return settings.is_object() && settings.contains("KEY_CameraPosi") ? settings["KEY_CameraPosi"] : nlohmann::json();
 }
 
+// Where the application of `home` marks the steps of its start.
+fs::path startTrace(const fs::path& home) { return home.parent_path() / "start.trace"; }
+
 // The application of `home`, started in a window with `args`.
 void startApplication(test_support::ServerProcess& application, const fs::path& home,
                       const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions = nullptr) {
     const fs::path script = home.parent_path() / "app.script";
     std::ofstream(script) << "wait 120\nquit\n";
-    std::vector<std::string> command = {test_support::tarvoProgram().string(), "--home", home.string(), "--lang", "en",
+    std::vector<std::string> command = {"env", "TARVO_START_TRACE=" + startTrace(home).string(),
+                                        test_support::tarvoProgram().string(), "--home", home.string(), "--lang", "en",
                                         "--script", script.string()};
     command.insert(command.end(), args.begin(), args.end());
     application.start(command, actions);
@@ -240,6 +244,17 @@ bool waitUntil(const std::function<bool()>& done, int seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return done();
+}
+
+// The application of `home` can take a photo: the picture shows from the camera's first frame, the
+// shutter works only from the third on, and on a busy machine the frames between take seconds.
+bool shutterReady(const fs::path& home) {
+    return waitUntil([&] {
+        std::ifstream trace(startTrace(home));
+        for (std::string line; std::getline(trace, line);)
+            if (line.starts_with("shutter ready\t")) return true;
+        return false;
+    }, 30);
 }
 
 // The centre of view `id` in points, as a headless run of `program` on a prepared home lays it out.
@@ -360,6 +375,7 @@ TEST(WindowBackendTest, TheClickThatBringsAWindowToTheFrontActs) {
     launcher.start({strip, "--home", home.string(), "--lang", "en"}, nullptr);
     const std::string stripWindow = desktop.window("TarvoCamHDW");
     ASSERT_FALSE(stripWindow.empty());
+    ASSERT_TRUE(shutterReady(home)) << "the camera delivered the frames a photo is taken from";
 
     desktop.activate(stripWindow);
     desktop.click(appWindow, shutter);
@@ -404,6 +420,7 @@ TEST(WindowBackendTest, AWindowLargerThanTheScreenIsShownWholeAtAScaleThatFits) 
     EXPECT_LT(scale, 1);
     EXPECT_NEAR(p.height, 1366 * scale, 1) << "the whole device, not a cut-off part of it";
 
+    ASSERT_TRUE(shutterReady(home)) << "the camera delivered the frames a photo is taken from";
     desktop.click(window, {shutter.x * scale, shutter.y * scale});
     EXPECT_TRUE(waitUntil([&] { return photosIn(home) == 1; }, 20)) << "the click lands on the shutter";
 

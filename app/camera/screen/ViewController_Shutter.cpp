@@ -5,6 +5,7 @@
 #include "app/shared/ResourceFiles.h"
 #include "app/shared/SettingFile.h"
 #include "app/shared/common.h"
+#include "platform/core/start_trace.h"
 #include "platform/media/sound_player.h"
 #include "platform/ui/animator.h"
 
@@ -158,6 +159,9 @@ void ViewController::captureOutput(const capture::VideoFrame& frame) {
         shutter.captureSaveImage1.reset();
     } else {
         shutter.captureSaveImage1 = shutter.imageBuffer_;
+        // From here on a press takes a photo; before it the shutter refuses, however long the
+        // picture has been showing.
+        if (shutter.captureSaveImage1) core::markStartStep("shutter ready");
     }
 }
 
