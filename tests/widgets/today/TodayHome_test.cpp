@@ -159,8 +159,9 @@ TEST(TodayWindow, WithAHomeTheTapReachesThatHomesRunningApplication) {
     // The display stack keeps allocations of its own to the end.
     EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
     test_support::ServerProcess application;
-    application.start({test_support::tarvoProgram().string(), "--home", home.string(), "--lang", "en", "--script",
-                       appScript.string()},
+    const fs::path trace = dir.path() / "start.trace";
+    application.start({"env", "TARVO_START_TRACE=" + trace.string(), test_support::tarvoProgram().string(), "--home",
+                       home.string(), "--lang", "en", "--script", appScript.string()},
                       nullptr);
     auto mode = [&prefs] {
         const nlohmann::json settings = nlohmann::json::parse(readAll(prefs / "TarvoCameraHD.json"), nullptr, false);
@@ -171,6 +172,11 @@ TEST(TodayWindow, WithAHomeTheTapReachesThatHomesRunningApplication) {
     for (int i = 0; i < 600 && mode() != 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(mode(), 1) << "the application did not come up";
     ASSERT_TRUE(fs::exists(sys::instanceSocketPath(sys::Sandbox::underHome(home))));
+    // Its camera has started: on a busy machine the first frames hold the main loop for seconds,
+    // longer than a hand-off is waited for, and a tap then is rightly refused.
+    auto cameraStarted = [&trace] { return readAll(trace).find("shutter ready\t") != std::string::npos; };
+    for (int i = 0; i < 600 && !cameraStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(cameraStarted()) << "the camera did not start";
 
     const fs::path launcher = fs::path(TARVO_BINARY_DIR) / "TarvoCamHDW";
     ASSERT_EQ(test_support::runProgram({launcher.string(), "--home", home.string(), "--script", tapScript.string()}), 0);
