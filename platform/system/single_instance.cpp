@@ -79,6 +79,16 @@ private:
     int fd_;
 };
 
+// Whether the other end of a connection has closed it: a line it left is not carried out, since
+// whoever sent it has been told it failed (or was stopped and gave up) and went on without it.
+bool hungUp(int fd) {
+    pollfd p{fd, 0, 0};
+    int n;
+    while ((n = ::poll(&p, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return n > 0 && (p.revents & (POLLHUP | POLLERR)) != 0;
+}
+
 // Waits for the descriptor to be readable (or writable); false on timeout or error.
 bool waitFor(int fd, short events, int timeoutMs) {
     pollfd p{fd, events, 0};
@@ -193,8 +203,16 @@ struct InstanceServer::Shared {
 
 namespace {
 
-// A hand-off's fate, decided once between the main loop (taken) and the server (given up).
-enum Turn : int { kWaiting, kTaken, kGivenUp };
+// A hand-off's fate, decided once between the main loop (taken, or given up when its sender has
+// gone) and the server (given up at the end of the client's turn).
+enum TurnState : int { kWaiting, kTaken, kGivenUp };
+
+// A client's hand-off waiting for the main loop, with its own copy of the connection so that the
+// loop can see whether the sender is still there.
+struct Turn {
+    std::atomic<int> state{kWaiting};
+    Fd peer;
+};
 
 }  // namespace
 
@@ -202,7 +220,7 @@ struct InstanceServer::Client {
     Fd fd;
     std::string received;
     SteadyClock::time_point deadline;
-    std::shared_ptr<std::atomic<int>> turn;  // set once its hand-off is posted
+    std::shared_ptr<Turn> turn;  // set once its hand-off is posted
     bool done = false;
 };
 
@@ -259,19 +277,26 @@ void InstanceServer::readFrom(Client& client) {
     }
     const std::optional<Handoff> handoff = decodeHandoff(std::string_view(client.received).substr(0, end));
     client.received.clear();
+    if (hungUp(client.fd.get())) {
+        client.done = true;
+        return;
+    }
     if (!handoff) {
         writeAll(client.fd.get(), "refused\n");
         client.done = true;
         return;
     }
-    client.turn = std::make_shared<std::atomic<int>>(kWaiting);
+    client.turn = std::make_shared<Turn>();
+    client.turn->peer.reset(::fcntl(client.fd.get(), F_DUPFD_CLOEXEC, 0));
     loop_.post([shared = shared_, turn = client.turn, h = *handoff] {
+        // The process may have been stopped between the line and this turn of the loop.
+        const bool gone = turn->peer.get() < 0 || hungUp(turn->peer.get());
         int waiting = kWaiting;
-        if (!turn->compare_exchange_strong(waiting, kTaken)) return;
+        if (!turn->state.compare_exchange_strong(waiting, gone ? kGivenUp : kTaken)) return;
         const std::uint64_t one = 1;
         while (::write(shared->wake.get(), &one, sizeof one) < 0 && errno == EINTR) {
         }
-        if (shared->handler) shared->handler(h);
+        if (!gone && shared->handler) shared->handler(h);
     });
 }
 
@@ -307,15 +332,17 @@ void InstanceServer::serve() {
         const auto now = SteadyClock::now();
         for (const auto& c : clients) {
             if (c->done) continue;
-            if (c->turn && c->turn->load() == kTaken) {
-                writeAll(c->fd.get(), "ok\n");
+            const int state = c->turn ? c->turn->state.load() : kWaiting;
+            if (state != kWaiting) {
+                // Taken, or given up because nobody is there to hear it.
+                if (state == kTaken) writeAll(c->fd.get(), "ok\n");
                 c->done = true;
             } else if (now >= c->deadline) {
                 // A client that never said anything sensible is dropped; one whose hand-off the
                 // main loop did not take in time hears so, and the hand-off is given up.
                 if (c->turn) {
                     int waiting = kWaiting;
-                    const bool givenUp = c->turn->compare_exchange_strong(waiting, kGivenUp);
+                    const bool givenUp = c->turn->state.compare_exchange_strong(waiting, kGivenUp);
                     writeAll(c->fd.get(), givenUp ? "busy\n" : "ok\n");
                 }
                 c->done = true;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -214,9 +217,8 @@ TEST_F(SingleInstanceTest, SilentAndSlowClientsDoNotHoldUpAHandoff) {
     EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_3"}}));
 }
 
-// A connection gives at most one hand-off: its first line. What follows it, even from a client that
-// hangs up before the hand-off is taken, is never read as another; a first line past the limit is
-// refused.
+// A connection gives at most one hand-off: its first line. What follows it is never read as
+// another; a first line past the limit is refused.
 TEST_F(SingleInstanceTest, OnlyTheFirstLineOfAConnectionIsHandedOver) {
     struct Case {
         const char* label;
@@ -232,7 +234,8 @@ TEST_F(SingleInstanceTest, OnlyTheFirstLineOfAConnectionIsHandedOver) {
         SCOPED_TRACE(c.label);
         sys::InstanceClaim first = claim({});
         ASSERT_TRUE(first.server) << first.error;
-        ASSERT_TRUE(Peer(socket_, c.sent).connected());
+        Peer peer(socket_, c.sent);
+        ASSERT_TRUE(peer.connected());
         // A second start after it: its hand-off comes after the one of the first line, if any.
         EXPECT_TRUE(secondStart({Handoff::Kind::QuickAction, "ITEM_3"}).handedOver);
         first.server.reset();
@@ -281,6 +284,109 @@ TEST_F(SingleInstanceTest, AHandoffTheMainLoopDoesNotTakeInTimeIsNotHandedOver) 
     EXPECT_EQ(silent.answer(), "") << "closed without an answer";
     loop_.runPending();
     EXPECT_TRUE(received_.empty()) << "given up, not applied late";
+}
+
+// A hand-off whose sender has gone by the time the main loop comes to it (the application was
+// stopped meanwhile and the start gave up) is not carried out; a live sender's after it is.
+TEST_F(SingleInstanceTest, AHandoffWhoseSenderHasGoneIsNotCarriedOut) {
+    sys::InstanceClaim first = claim({});
+    ASSERT_TRUE(first.server) << first.error;
+    {
+        Peer gone(socket_, "quick-action ITEM_1\n");
+        ASSERT_TRUE(gone.connected());
+        // The server has read the line and waits for the main loop, which does not run yet.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (loop_.pendingCount() == 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_GT(loop_.pendingCount(), 0u);
+    }
+    loop_.runPending();
+    EXPECT_TRUE(received_.empty()) << "carried out for a sender that had gone";
+    EXPECT_TRUE(secondStart({Handoff::Kind::QuickAction, "ITEM_3"}).handedOver);
+    EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_3"}}));
+}
+
+// The running application of a home in a process of its own, which can be stopped (Ctrl-Z) and let
+// go on; every hand-off its main loop carries out is reported, one line each.
+class HolderProcess {
+public:
+    explicit HolderProcess(const std::filesystem::path& socket) {
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(report[0]);
+            const int out = report[1];
+            auto say = [out](const std::string& line) {
+                const std::string text = line + "\n";
+                return ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+            };
+            core::RunLoop loop(std::make_shared<core::ManualClock>());
+            sys::InstanceClaim claim = sys::claimInstance(socket, {}, loop, [&say](const Handoff& h) {
+                say(sys::encodeHandoff(h).value_or("?"));
+            });
+            if (!say(claim.server ? "listening" : "not listening: " + claim.error)) ::_exit(1);
+            for (;;) {
+                loop.runPending();
+                ::usleep(1000);
+            }
+        }
+        ::close(report[1]);
+        report_ = report[0];
+        said_ = readLine();
+    }
+    ~HolderProcess() {
+        end();
+        if (report_ >= 0) ::close(report_);
+    }
+    HolderProcess(const HolderProcess&) = delete;
+    HolderProcess& operator=(const HolderProcess&) = delete;
+
+    // "listening", or why not.
+    const std::string& said() const { return said_; }
+    void signal(int sig) { ::kill(pid_, sig); }
+    // Ends the process; the hand-offs it carried out.
+    std::vector<std::string> end() {
+        std::vector<std::string> lines;
+        if (pid_ <= 0) return lines;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        for (std::string line = readLine(); !line.empty(); line = readLine()) lines.push_back(line);
+        return lines;
+    }
+
+private:
+    std::string readLine() {
+        std::string line;
+        char c;
+        while (::read(report_, &c, 1) == 1 && c != '\n') line.push_back(c);
+        return line;
+    }
+
+    pid_t pid_ = -1;
+    int report_ = -1;
+    std::string said_;
+};
+
+// The running application stopped: a start's hand-off waits in its socket until the start gives
+// up and says so. When the application goes on, the line that start left is not carried out; the
+// next start's is.
+TEST_F(SingleInstanceTest, ALineLeftByAStartThatGaveUpIsNotCarriedOutLater) {
+    HolderProcess holder(socket_);
+    ASSERT_EQ(holder.said(), "listening");
+    holder.signal(SIGSTOP);
+    const sys::InstanceTimeouts shortWaits{.client = 0.2, .answer = 0.5, .socket = 0.1, .connect = 0.3};
+    const sys::InstanceClaim late =
+        sys::claimInstance(socket_, {Handoff::Kind::QuickAction, "ITEM_1"}, otherLoop_, [](const Handoff&) {}, shortWaits);
+    EXPECT_FALSE(late.handedOver);
+    EXPECT_NE(late.error.find("does not answer"), std::string::npos) << late.error;
+    holder.signal(SIGCONT);
+    const sys::InstanceClaim next = sys::handToRunning(socket_, {Handoff::Kind::QuickAction, "ITEM_3"});
+    EXPECT_TRUE(next.handedOver) << next.error;
+    EXPECT_EQ(holder.end(), std::vector<std::string>{"quick-action ITEM_3"});
 }
 
 // The running application holds its home: no second one can run there, and the home is free once
