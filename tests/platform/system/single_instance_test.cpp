@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
@@ -335,40 +336,31 @@ public:
         }
         ::close(report[1]);
         report_ = report[0];
-        said_ = readLine();
     }
     ~HolderProcess() {
-        end();
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
         if (report_ >= 0) ::close(report_);
     }
     HolderProcess(const HolderProcess&) = delete;
     HolderProcess& operator=(const HolderProcess&) = delete;
 
-    // "listening", or why not.
-    const std::string& said() const { return said_; }
     void signal(int sig) { ::kill(pid_, sig); }
-    // Ends the process; the hand-offs it carried out.
-    std::vector<std::string> end() {
-        std::vector<std::string> lines;
-        if (pid_ <= 0) return lines;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        for (std::string line = readLine(); !line.empty(); line = readLine()) lines.push_back(line);
-        return lines;
-    }
-
-private:
-    std::string readLine() {
+    // What it says next ("listening", or why not, then the hand-offs it carries out); empty when it
+    // says nothing within 10 s.
+    std::string next() {
         std::string line;
         char c;
-        while (::read(report_, &c, 1) == 1 && c != '\n') line.push_back(c);
+        pollfd p{report_, POLLIN, 0};
+        while (::poll(&p, 1, 10000) == 1 && ::read(report_, &c, 1) == 1 && c != '\n') line.push_back(c);
         return line;
     }
 
+private:
     pid_t pid_ = -1;
     int report_ = -1;
-    std::string said_;
 };
 
 // The running application stopped: a start's hand-off waits in its socket until the start gives
@@ -376,7 +368,7 @@ private:
 // next start's is.
 TEST_F(SingleInstanceTest, ALineLeftByAStartThatGaveUpIsNotCarriedOutLater) {
     HolderProcess holder(socket_);
-    ASSERT_EQ(holder.said(), "listening");
+    ASSERT_EQ(holder.next(), "listening");
     holder.signal(SIGSTOP);
     const sys::InstanceTimeouts shortWaits{.client = 0.2, .answer = 0.5, .socket = 0.1, .connect = 0.3};
     const sys::InstanceClaim late =
@@ -386,7 +378,7 @@ TEST_F(SingleInstanceTest, ALineLeftByAStartThatGaveUpIsNotCarriedOutLater) {
     holder.signal(SIGCONT);
     const sys::InstanceClaim next = sys::handToRunning(socket_, {Handoff::Kind::QuickAction, "ITEM_3"});
     EXPECT_TRUE(next.handedOver) << next.error;
-    EXPECT_EQ(holder.end(), std::vector<std::string>{"quick-action ITEM_3"});
+    EXPECT_EQ(holder.next(), "quick-action ITEM_3");
 }
 
 // The running application holds its home: no second one can run there, and the home is free once
