@@ -50,7 +50,6 @@
 #include "platform/system/device_profile.h"
 #include "platform/system/files.h"
 #include "platform/system/permission_store.h"
-#include "platform/system/private_folder.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
 #include "platform/system/settings_address.h"
@@ -137,34 +136,25 @@ int run(const app::CommandLine& options) {
     sys::UrlOpenerScope urlOpenerScope(options.headless ? std::shared_ptr<sys::UrlOpener>(std::make_shared<sys::RecordingUrlOpener>())
                                                         : std::make_shared<sys::XdgUrlOpener>());
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
-    // One application runs with a window on a home, which it holds: a later start hands its URL or
-    // quick action to it and ends here, or, when it cannot, says so and ends. The running one takes
-    // hand-offs on its main loop. The socket's folder must be this user's alone: through one that
-    // others can put things in (or another user's), this user's starts could reach their program,
-    // so then the start runs on its own.
+    // One application runs with a window on a home, which it holds: a later start, whatever its
+    // environment, hands its URL or quick action to it and ends here, or, when it cannot, says so
+    // and ends. The running one takes hand-offs on its main loop.
     std::function<void()> bringToFront;
     std::unique_ptr<sys::InstanceServer> instance;
     if (!options.headless) {
-        const std::filesystem::path socket = sys::instanceSocketPath(sys::currentSandbox());
-        std::error_code ec;
-        sys::makePrivateFolder(socket.parent_path(), ec);
-        if (const std::optional<std::string> problem = sys::privateFolderProblem(socket.parent_path())) {
-            std::fprintf(stderr, "TarvoCameraHD: not using the single-instance socket: %s; this start runs on its own\n",
-                         problem->c_str());
-        } else {
-            sys::InstanceClaim claim = sys::claimInstance(
-                socket, app::handoffFor(options.url, options.quickAction), loop,
-                [&application, &bringToFront](const sys::Handoff& h) { app::applyHandoff(application, h, bringToFront); });
-            if (!claim.server) {
-                if (const std::optional<std::string> note = app::handoffNote(options.url, options.quickAction)) {
-                    std::fprintf(stderr, "TarvoCameraHD: %s\n", note->c_str());
-                }
-                if (claim.handedOver) return 0;
-                std::fprintf(stderr, "TarvoCameraHD: %s; not starting beside it\n", claim.error.c_str());
-                return 1;
+        const sys::Sandbox& home = sys::currentSandbox();
+        sys::InstanceClaim claim = sys::claimInstance(
+            sys::instanceFolder(home), sys::instanceSocketPath(home), app::handoffFor(options.url, options.quickAction), loop,
+            [&application, &bringToFront](const sys::Handoff& h) { app::applyHandoff(application, h, bringToFront); });
+        if (!claim.server) {
+            if (const std::optional<std::string> note = app::handoffNote(options.url, options.quickAction)) {
+                std::fprintf(stderr, "TarvoCameraHD: %s\n", note->c_str());
             }
-            instance = std::move(claim.server);
+            if (claim.handedOver) return 0;
+            std::fprintf(stderr, "TarvoCameraHD: %s; not starting beside it\n", claim.error.c_str());
+            return 1;
         }
+        instance = std::move(claim.server);
     }
     // Only now, as the one application on this home: what writes cut short by a kill left behind.
     for (const auto& folder : {sys::currentSandbox().documents, sys::currentSandbox().preferences, sys::currentSandbox().tmp})

@@ -81,11 +81,11 @@ int removeInterruptedWrites(const std::filesystem::path& folder) {
     return removed;
 }
 
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
     std::string pattern = path.string() + ".tmp-XXXXXX";
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    const bool written = core::writeAll(fd, bytes.data(), bytes.size()) == 0 && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    const bool written = core::writeAll(fd, bytes.data(), bytes.size()) == 0 && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(pattern.c_str(), path.c_str()) != 0) {
         ::unlink(pattern.c_str());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -14,8 +16,9 @@ bool removePath(const std::filesystem::path& path);
 // Moves a file or folder; never replaces an existing target (false then, both left as they were).
 // Works across file systems by copying and removing the source.
 bool movePath(const std::filesystem::path& from, const std::filesystem::path& to);
-// Writes the bytes to a temporary file beside the target, flushes it and renames it over the target.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Writes the bytes to a temporary file beside the target, flushes it and renames it over the target,
+// which then has `mode`.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
 // Removes the temporary files that writes cut short by a kill leave in `folder` (the atomic writes'
 // "NAME.tmp-XXXXXX" and the JPEG writer's ".NAME.XXXXXX"); returns how many went. Call it before
 // anything writes there again.

@@ -1,5 +1,6 @@
 #include "platform/system/private_folder.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,10 +32,9 @@ bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& ec)
     return true;
 }
 
-std::optional<std::string> privateFolderProblem(const std::filesystem::path& folder) {
-    struct stat st {};
-    // A link is never followed: whoever planted it chose where it leads.
-    if (::lstat(folder.c_str(), &st) != 0) return folder.string() + ": " + std::strerror(errno);
+namespace {
+
+std::optional<std::string> problemOf(const std::filesystem::path& folder, const struct stat& st) {
     if (S_ISLNK(st.st_mode)) return folder.string() + " is a symbolic link, not a folder";
     if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
     if (st.st_uid != ::geteuid()) {
@@ -46,6 +46,32 @@ std::optional<std::string> privateFolderProblem(const std::filesystem::path& fol
         return folder.string() + " is open to others (mode " + mode + "; it must be 0700)";
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> privateFolderProblem(const std::filesystem::path& folder) {
+    struct stat st {};
+    // A link is never followed: whoever planted it chose where it leads.
+    if (::lstat(folder.c_str(), &st) != 0) return folder.string() + ": " + std::strerror(errno);
+    return problemOf(folder, st);
+}
+
+int openPrivateFolder(const std::filesystem::path& folder, std::string& problem) {
+    const int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    std::optional<std::string> why;
+    if (fd < 0) {
+        why = privateFolderProblem(folder).value_or(folder.string() + ": " + std::strerror(errno));
+    } else if (::fstat(fd, &st) != 0) {
+        why = folder.string() + ": " + std::strerror(errno);
+    } else {
+        why = problemOf(folder, st);
+    }
+    if (!why) return fd;
+    if (fd >= 0) ::close(fd);
+    problem = *why;
+    return -1;
 }
 
 }  // namespace sys

@@ -19,4 +19,9 @@ bool makePrivateFolder(const std::filesystem::path& folder, std::error_code& ec)
 // folder, another user's, or open to the group or to others. Nothing when it is one.
 std::optional<std::string> privateFolderProblem(const std::filesystem::path& folder);
 
+// Opens such a folder (O_PATH) so that what is in it is reached through /proc/self/fd/N/, a path
+// that is short whatever the folder's own and that no later change of that path leads elsewhere;
+// -1, with `problem` saying why as above, when it is not one.
+int openPrivateFolder(const std::filesystem::path& folder, std::string& problem);
+
 }  // namespace sys

@@ -12,12 +12,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <system_error>
 #include <utility>
 
+#include "platform/system/files.h"
+#include "platform/system/private_folder.h"
 #include "platform/system/url_opener.h"
 
 namespace sys {
@@ -29,6 +32,9 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::size_t kMaxClients = 32;
 // How often a second start looks again for the socket of a home that is held.
 constexpr auto kSocketRetry = std::chrono::milliseconds(50);
+// In the instance folder: the lock its holder holds, and the file naming the socket it listens on.
+constexpr const char* kLockName = "lock";
+constexpr const char* kSocketNoteName = "socket";
 
 SteadyClock::time_point after(double seconds) {
     return SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
@@ -126,20 +132,56 @@ bool writeAll(int fd, std::string_view text, SteadyClock::time_point deadline = 
     return true;
 }
 
+// The address of `socket` through its folder, opened: it fits whatever the folder's path. Nothing,
+// with `problem` set, when the folder is not the user's private one (what listens in a folder
+// others can put things in may be theirs) or the socket's own name is too long.
+std::optional<sockaddr_un> addressThroughFolder(const std::filesystem::path& socket, Fd& folder, std::string& problem) {
+    folder.reset(openPrivateFolder(socket.parent_path(), problem));
+    if (folder.get() < 0) return std::nullopt;
+    const std::optional<sockaddr_un> address =
+        socketAddress(std::filesystem::path("/proc/self/fd/" + std::to_string(folder.get())) / socket.filename());
+    if (!address) problem = "the socket's name is too long: " + socket.filename().string();
+    return address;
+}
+
 enum class Connect { Connected, NobodyListens, QueueFull, Failed };
 
 // Never waits: a listener whose queue of connections is full makes a blocking connect wait until
-// it accepts, which a stopped holder never does.
-Connect connectTo(const sockaddr_un& address, Fd& out) {
+// it accepts, which a stopped holder never does. `failure` says why it Failed.
+Connect connectTo(const std::filesystem::path& socket, Fd& out, std::string& failure) {
+    Fd folder;
+    std::string problem;
+    const std::optional<sockaddr_un> address = addressThroughFolder(socket, folder, problem);
+    if (!address) {
+        failure = "cannot reach " + socket.string() + ": " + problem;
+        return Connect::Failed;
+    }
     Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (fd.get() < 0) return Connect::Failed;
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno == EAGAIN) return Connect::QueueFull;
+    if (fd.get() < 0 || ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
+        if (fd.get() >= 0 && errno == EAGAIN) return Connect::QueueFull;
         // No socket file, or one that nobody listens on any more (a crashed run's).
-        return (errno == ENOENT || errno == ECONNREFUSED) ? Connect::NobodyListens : Connect::Failed;
+        if (fd.get() >= 0 && (errno == ENOENT || errno == ECONNREFUSED)) return Connect::NobodyListens;
+        failure = "cannot reach " + socket.string() + ": " + std::strerror(errno);
+        return Connect::Failed;
     }
     out.reset(fd.release());
     return Connect::Connected;
+}
+
+// The socket the holder of the home named in its instance folder; nothing before it has.
+std::optional<std::filesystem::path> namedSocket(const std::filesystem::path& folder) {
+    Fd note(::open((folder / kSocketNoteName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (note.get() < 0) return std::nullopt;
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while (text.size() <= PATH_MAX && (n = ::read(note.get(), buffer, sizeof buffer)) != 0) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    if (text.empty() || text.size() > PATH_MAX || text.front() != '/') return std::nullopt;
+    return std::filesystem::path(text);
 }
 
 // What stands in a path: "a folder", "a file", ...
@@ -185,14 +227,9 @@ std::optional<Handoff> decodeHandoff(std::string_view line) {
     return std::nullopt;
 }
 
-std::filesystem::path instanceSocketPath(const Sandbox& sandbox) {
-    const std::filesystem::path wanted = sandbox.tmp / "instance.sock";
-    if (socketAddress(wanted)) return wanted;
-    // In the user's own folder of the system's temporary folder, never beside other users' files.
-    const std::size_t hash = std::hash<std::string>{}(wanted.string());
-    return std::filesystem::temp_directory_path() / (std::string(kApplicationName) + "-" + std::to_string(::getuid())) /
-           (std::to_string(hash) + ".sock");
-}
+std::filesystem::path instanceFolder(const Sandbox& sandbox) { return sandbox.preferences / "instance"; }
+
+std::filesystem::path instanceSocketPath(const Sandbox& sandbox) { return sandbox.tmp / "instance.sock"; }
 
 // What the server thread and the main loop's tasks share: the handler, and the event that wakes the
 // server when the loop has taken a hand-off. It outlives the server while tasks are queued.
@@ -224,9 +261,10 @@ struct InstanceServer::Client {
     bool done = false;
 };
 
-InstanceServer::InstanceServer(std::filesystem::path path, int lockFd, int listenFd, core::RunLoop& loop,
-                               Handler handler, double clientSeconds)
+InstanceServer::InstanceServer(std::filesystem::path path, std::filesystem::path note, int lockFd, int listenFd,
+                               core::RunLoop& loop, Handler handler, double clientSeconds)
     : path_(std::move(path)),
+      note_(std::move(note)),
       lockFd_(lockFd),
       listenFd_(listenFd),
       loop_(loop),
@@ -249,6 +287,7 @@ InstanceServer::~InstanceServer() {
         if (fd >= 0) ::close(fd);
     }
     std::error_code ec;
+    std::filesystem::remove(note_, ec);
     std::filesystem::remove(path_, ec);
     ::close(listenFd_);
     // Last: the home is free only once its socket is gone.
@@ -397,18 +436,22 @@ int tryLockHome(const std::filesystem::path& lockPath, std::string& error) {
 
 namespace {
 
-// Hands `handoff` to the application holding the home of `socket`, waiting a little for its socket
-// when it is still making it. When nobody holds the home, `whenFree` has its lock and answers.
-InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& handoff, const InstanceTimeouts& timeouts,
-                          const std::function<InstanceClaim(Fd& lock, const sockaddr_un& address)>& whenFree) {
+// Hands `handoff` to the application holding the home of the instance folder `folder`, waiting a
+// little for it to name its socket when it is still making it. When nobody holds the home,
+// `whenFree` has its lock and answers.
+InstanceClaim reachHolder(const std::filesystem::path& folder, const Handoff& handoff, const InstanceTimeouts& timeouts,
+                          const std::function<InstanceClaim(Fd& lock)>& whenFree) {
     InstanceClaim claim;
-    const std::optional<sockaddr_un> address = socketAddress(socket);
     const std::optional<std::string> line = encodeHandoff(handoff);
-    if (!address || !line) {
-        claim.error = !address ? "the socket path is too long: " + socket.string() : "nothing sensible to hand over";
+    if (!line) {
+        claim.error = "nothing sensible to hand over";
         return claim;
     }
-    const std::filesystem::path lockPath = socket.string() + ".lock";
+    // What is in a folder others could put things in says nothing about this user's application.
+    if (const std::optional<std::string> problem = privateFolderProblem(folder)) {
+        claim.error = "cannot tell whether TarvoCameraHD runs on this home: " + *problem;
+        return claim;
+    }
     const auto socketDeadline = after(timeouts.socket);
     // A holder that says it is busy is asked again while a whole turn on its server still ends
     // within the wait for the first answer.
@@ -416,11 +459,12 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
     // A holder whose queue of connections is full is waited for this long.
     std::optional<SteadyClock::time_point> queueDeadline;
     for (;;) {
-        Fd lock(tryLockHome(lockPath, claim.error));
+        Fd lock(tryLockHome(folder / kLockName, claim.error));
         if (!claim.error.empty()) return claim;
-        if (lock.get() >= 0) return whenFree(lock, *address);
+        if (lock.get() >= 0) return whenFree(lock);
+        const std::optional<std::filesystem::path> socket = namedSocket(folder);
         Fd peer;
-        switch (connectTo(*address, peer)) {
+        switch (socket ? connectTo(*socket, peer, claim.error) : Connect::NobodyListens) {
             case Connect::Connected: {
                 if (!answerDeadline) answerDeadline = after(timeouts.answer);
                 // A server that turns it away at once may close before the line is sent: what it
@@ -433,7 +477,7 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
                     return claim;
                 }
                 if (!answer) {
-                    claim.error = "the TarvoCameraHD running on this home does not answer on " + socket.string();
+                    claim.error = "the TarvoCameraHD running on this home does not answer on " + socket->string();
                     return claim;
                 }
                 if (answer != "busy" || after(timeouts.client) + kSocketRetry >= *answerDeadline) {
@@ -446,16 +490,15 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
                 if (!queueDeadline) queueDeadline = after(timeouts.connect);
                 if (SteadyClock::now() >= *queueDeadline) {
                     claim.error = "the TarvoCameraHD running on this home does not answer: its queue of connections is full (" +
-                                  socket.string() + ")";
+                                  socket->string() + ")";
                     return claim;
                 }
                 break;
-            case Connect::Failed:
-                claim.error = "cannot reach " + socket.string() + ": " + std::strerror(errno);
-                return claim;
+            case Connect::Failed: return claim;
             case Connect::NobodyListens:
                 if (SteadyClock::now() >= socketDeadline) {
-                    claim.error = "another TarvoCameraHD holds this home but does not answer on " + socket.string();
+                    claim.error = "another TarvoCameraHD holds this home but does not answer " +
+                                  (socket ? "on " + socket->string() : "(it has not said where it listens)");
                     return claim;
                 }
                 break;
@@ -466,13 +509,26 @@ InstanceClaim reachHolder(const std::filesystem::path& socket, const Handoff& ha
 
 }  // namespace
 
-InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
-                            InstanceServer::Handler handler, const InstanceTimeouts& timeouts) {
-    return reachHolder(socket, handoff, timeouts, [&](Fd& lock, const sockaddr_un& address) {
+InstanceClaim claimInstance(const std::filesystem::path& folder, const std::filesystem::path& socket,
+                            const Handoff& handoff, core::RunLoop& loop, InstanceServer::Handler handler,
+                            const InstanceTimeouts& timeouts) {
+    std::error_code made;
+    makePrivateFolder(folder, made);
+    return reachHolder(folder, handoff, timeouts, [&](Fd& lock) {
         InstanceClaim claim;
+        // A name a crashed run left would send later starts to a socket nobody listens on.
+        const std::filesystem::path note = folder / kSocketNoteName;
+        std::error_code ec;
+        std::filesystem::remove(note, ec);
+        Fd socketFolder;
+        std::string problem;
+        const std::optional<sockaddr_un> address = addressThroughFolder(socket, socketFolder, problem);
+        if (!address) {
+            claim.error = "cannot listen on " + socket.string() + ": " + problem;
+            return claim;
+        }
         // The home is ours: a socket still there is a crashed run's. Anything else there is not
         // ours to remove.
-        std::error_code ec;
         const std::filesystem::file_status there = std::filesystem::symlink_status(socket, ec);
         if (std::filesystem::exists(there) && !std::filesystem::is_socket(there)) {
             claim.error = "cannot listen on " + socket.string() + ": " + whatIsAt(there) + " is in its place, not a socket";
@@ -480,20 +536,28 @@ InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& 
         }
         std::filesystem::remove(socket, ec);
         Fd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-        if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0 ||
             ::listen(listener.get(), 16) != 0) {
             claim.error = "cannot listen on " + socket.string() + ": " + std::strerror(errno);
             return claim;
         }
-        claim.server.reset(
-            new InstanceServer(socket, lock.release(), listener.release(), loop, std::move(handler), timeouts.client));
+        if (!writeFileAtomically(note, socket.string(), 0600)) {
+            claim.error = "cannot write " + note.string();
+            std::filesystem::remove(socket, ec);
+            return claim;
+        }
+        claim.server.reset(new InstanceServer(socket, note, lock.release(), listener.release(), loop, std::move(handler),
+                                              timeouts.client));
         return claim;
     });
 }
 
-InstanceClaim handToRunning(const std::filesystem::path& socket, const Handoff& handoff, const InstanceTimeouts& timeouts) {
+InstanceClaim handToRunning(const std::filesystem::path& folder, const Handoff& handoff, const InstanceTimeouts& timeouts) {
+    // No instance folder: no application ever ran on the home.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder, ec))) return {};
     // A free home is let go at once: the caller starts its application, which takes it.
-    return reachHolder(socket, handoff, timeouts, [](Fd&, const sockaddr_un&) { return InstanceClaim{}; });
+    return reachHolder(folder, handoff, timeouts, [](Fd&) { return InstanceClaim{}; });
 }
 
 }  // namespace sys

@@ -34,9 +34,15 @@ inline constexpr std::size_t kMaxHandoffUrl = kMaxHandoffLine - std::string_view
 std::optional<std::string> encodeHandoff(const Handoff& handoff);
 std::optional<Handoff> decodeHandoff(std::string_view line);
 
-// The running application's socket: "instance.sock" in the sandbox's tmp folder (the user's
-// runtime folder, or <home>/tmp with --home, so different homes never meet). A path too long for
-// a socket address is replaced by one in the system's temporary folder named after a hash of it.
+// The home's own folder that says whether its application runs, and where: "instance" in its
+// preferences folder, which the start's environment never moves (its temporary folder it does).
+// Private to the user, it holds the lock the running application holds and a file naming the
+// socket it listens on.
+std::filesystem::path instanceFolder(const Sandbox& sandbox);
+
+// Where a start listens once it holds its home: "instance.sock" in its temporary folder (the
+// user's runtime folder, <home>/tmp with --home, or the private folder that stands in for a
+// refused one). However long, it is bound and reached through its folder, opened.
 std::filesystem::path instanceSocketPath(const Sandbox& sandbox);
 
 // How long each side waits, in seconds of real time (the server and a second start run before
@@ -75,14 +81,15 @@ public:
 private:
     struct Shared;
     struct Client;
-    friend InstanceClaim claimInstance(const std::filesystem::path&, const Handoff&, core::RunLoop&, Handler,
-                                       const InstanceTimeouts&);
-    InstanceServer(std::filesystem::path path, int lockFd, int listenFd, core::RunLoop& loop, Handler handler,
-                   double clientSeconds);
+    friend InstanceClaim claimInstance(const std::filesystem::path&, const std::filesystem::path&, const Handoff&,
+                                       core::RunLoop&, Handler, const InstanceTimeouts&);
+    InstanceServer(std::filesystem::path path, std::filesystem::path note, int lockFd, int listenFd, core::RunLoop& loop,
+                   Handler handler, double clientSeconds);
     void serve();
     void readFrom(Client& client);
 
     std::filesystem::path path_;
+    std::filesystem::path note_;
     int lockFd_;
     int listenFd_;
     int stopFds_[2] = {-1, -1};
@@ -102,18 +109,22 @@ struct InstanceClaim {
     std::string error;
 };
 
-// The home is held by a lock beside the socket for as long as its application runs. The first
-// start takes it and listens on `socket` with `handler` (replacing a stale socket a crashed run
-// left, but nothing else in its place); a later start finds it held and hands `handoff` over the
-// socket, waiting a little for the socket when the holder is still making it. Each step of the
-// hand-off (a place in the socket's queue, the line, the answer) is waited for within `timeouts`.
-InstanceClaim claimInstance(const std::filesystem::path& socket, const Handoff& handoff, core::RunLoop& loop,
-                            InstanceServer::Handler handler, const InstanceTimeouts& timeouts = {});
+// The home is held, through its instance folder, for as long as its application runs. The first
+// start takes it, listens on `socket` with `handler` (replacing a stale socket a crashed run left,
+// but nothing else in its place; the socket's folder must be the user's private one) and says so in
+// the instance folder; a later start finds it held and hands `handoff` over the socket named there,
+// whatever its own temporary folder, waiting a little while the holder has not named it yet. Each
+// step of the hand-off (a place in the socket's queue, the line, the answer) is waited for within
+// `timeouts`.
+InstanceClaim claimInstance(const std::filesystem::path& folder, const std::filesystem::path& socket,
+                            const Handoff& handoff, core::RunLoop& loop, InstanceServer::Handler handler,
+                            const InstanceTimeouts& timeouts = {});
 
-// For a launcher: hands `handoff` to the application running on the home of `socket` as a second
-// start would (handedOver, or error), but never holds the home itself: when no application runs
-// there, the claim is empty (no server, not handed over, no error).
-InstanceClaim handToRunning(const std::filesystem::path& socket, const Handoff& handoff,
+// For a launcher: hands `handoff` to the application running on the home of the instance folder
+// `folder` as a second start would (handedOver, or error), but never holds the home itself: when no
+// application runs there (or none ever did: no such folder), the claim is empty (no server, not
+// handed over, no error).
+InstanceClaim handToRunning(const std::filesystem::path& folder, const Handoff& handoff,
                             const InstanceTimeouts& timeouts = {});
 
 }  // namespace sys

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -42,7 +46,8 @@ protected:
         std::error_code ec;
         EXPECT_TRUE(sys::makePrivateFolder(sys::Sandbox::underHome(home_).tmp, ec)) << ec.message();
         std::ofstream(quitScript_) << "quit\n";
-        claim_ = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
+        const sys::Sandbox box = sys::Sandbox::underHome(home_);
+        claim_ = sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop_,
                                     [this](const Handoff& h) { received_.push_back(h); });
     }
 
@@ -137,7 +142,7 @@ TEST(SecondStartBesideAStoppedApplication, SaysSoWithinTheWaitAndEndsWithOne) {
         ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
         const auto script = dir.path() / "quit.script";
         std::ofstream(script) << "quit\n";
-        test_support::StuckInstance stuck(sys::instanceSocketPath(box));
+        test_support::StuckInstance stuck(box);
         ASSERT_TRUE(stuck.listening());
         if (c.fullQueue) {
             ASSERT_GT(stuck.fillQueue(), 0u);
@@ -162,7 +167,8 @@ TEST(SecondStartOnAHeldHome, EndsWithAnErrorAndLeavesTheHomeAlone) {
     ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
     std::filesystem::create_directories(box.documents);
     std::ofstream(box.documents / "temp_Photo2.jpg.tmp-a1b2c3") << "a write under way";
-    const int holder = ::open((sys::instanceSocketPath(box).string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_TRUE(sys::makePrivateFolder(sys::instanceFolder(box), ec)) << ec.message();
+    const int holder = ::open((sys::instanceFolder(box) / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     const auto script = dir.path() / "quit.script";
     std::ofstream(script) << "quit\n";
@@ -185,9 +191,9 @@ struct UntrustedFolder {
     bool defaultHome = false;  // the folder of a start without --home, else of one with it
 };
 
-// Another user's program listens in the socket's folder first, then the folder is spoiled: the
-// start must not hand its quick action over there, but say why and run in a folder of its own
-// (its script ends it).
+// Another user's program listens in the temporary folder first, then the folder is spoiled: the
+// start must not hand its quick action over there, but say why and run, as the application of its
+// home, in a folder of its own (its script ends it).
 void expectARunOfItsOwn(const UntrustedFolder& c) {
     namespace fs = std::filesystem;
     SCOPED_TRACE(c.label);
@@ -206,7 +212,8 @@ void expectARunOfItsOwn(const UntrustedFolder& c) {
     ASSERT_TRUE(sys::makePrivateFolder(socket.parent_path(), ec)) << ec.message();
     core::RunLoop loop(std::make_shared<core::ManualClock>());
     std::vector<Handoff> received;
-    sys::InstanceClaim other = sys::claimInstance(socket, {}, loop, [&received](const Handoff& h) { received.push_back(h); });
+    sys::InstanceClaim other = sys::claimInstance(dir.path() / "another home's", socket, {}, loop,
+                                                  [&received](const Handoff& h) { received.push_back(h); });
     ASSERT_TRUE(other.server) << other.error;
     c.spoil(socket.parent_path());
     const test_support::RunResult run = test_support::runBesideLoop(
@@ -234,8 +241,8 @@ TEST(AStartBesideAnUntrustedSocketFolder, LaterStartsReachTheRunningOneInItsStan
     ASSERT_EQ(box.tmp.parent_path(), dir.path() / "user" / ".cache" / "TarvoCameraHD");
     core::RunLoop loop(std::make_shared<core::ManualClock>());
     std::vector<Handoff> received;
-    sys::InstanceClaim running =
-        sys::claimInstance(sys::instanceSocketPath(box), {}, loop, [&received](const Handoff& h) { received.push_back(h); });
+    sys::InstanceClaim running = sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop,
+                                                    [&received](const Handoff& h) { received.push_back(h); });
     ASSERT_TRUE(running.server) << running.error;
     const std::vector<std::string> args{test_support::tarvoProgram().string(), "--home", home.string(), "--script",
                                         script.string(), "--quick-action", "ITEM_2"};
@@ -263,6 +270,109 @@ TEST(AStartBesideAnUntrustedSocketFolder, AnotherUsersIsNotUsed) {
     auto giveAway = [](const std::filesystem::path& f) { ASSERT_EQ(::chown(f.c_str(), 65534, 65534), 0); };
     expectARunOfItsOwn({"with --home", giveAway, "belongs to another user (uid 65534)"});
     expectARunOfItsOwn({"without XDG_RUNTIME_DIR, in the temporary folder", giveAway, "belongs to another user (uid 65534)", true});
+}
+
+// How a start's environment places its temporary folder: TMPDIR, and the runtime folder when set.
+struct StartEnvironment {
+    const char* temporary;
+    const char* runtime;  // a folder below the test's, or none
+};
+
+// One home holds one application, whatever the start's environment: a start whose temporary folder
+// is not the running application's (another TMPDIR, or a runtime folder where the running one had
+// none, or the other way round) hands its quick action over instead of running beside it.
+TEST(AStartInAnotherEnvironment, HandsOverToTheRunningApplicationOfItsHome) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* label;
+        StartEnvironment running;
+        StartEnvironment later;
+    };
+    const Case cases[] = {
+        {"another TMPDIR", {"a", nullptr}, {"b", nullptr}},
+        {"a desktop start, then a terminal's without the runtime folder", {"a", "run"}, {"a", nullptr}},
+        {"a terminal's start without the runtime folder, then a desktop one", {"a", nullptr}, {"a", "run"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        for (const char* folder : {"a", "b", "run"}) fs::create_directory(dir.path() / folder);
+        const fs::path home = dir.path() / "user";
+        const fs::path script = dir.path() / "quit.script";
+        std::ofstream(script) << "quit\n";
+        auto environment = [&dir, &home](const StartEnvironment& e) {
+            return std::make_unique<std::pair<UserEnvironment, EnvScope>>(
+                std::piecewise_construct, std::forward_as_tuple(home, dir.path() / e.temporary),
+                std::forward_as_tuple("XDG_RUNTIME_DIR",
+                                      e.runtime ? std::optional<std::string>((dir.path() / e.runtime).string()) : std::nullopt));
+        };
+        sys::Sandbox box;
+        {
+            const auto running = environment(c.running);
+            box = sys::Sandbox::fromEnvironment();
+        }
+        ASSERT_TRUE(box.createFolders());
+        core::RunLoop loop(std::make_shared<core::ManualClock>());
+        std::vector<Handoff> received;
+        sys::InstanceClaim running = sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop,
+                                                        [&received](const Handoff& h) { received.push_back(h); });
+        ASSERT_TRUE(running.server) << running.error;
+        const auto later = environment(c.later);
+        ASSERT_NE(sys::instanceSocketPath(sys::Sandbox::fromEnvironment()), sys::instanceSocketPath(box));
+        const std::vector<std::string> args{test_support::tarvoProgram().string(), "--script", script.string(),
+                                            "--quick-action", "ITEM_2"};
+        const test_support::RunResult run = test_support::runBesideLoop(
+            loop, [&args] { return test_support::runProgramCapture(args, test_support::ErrorOutput::Captured); });
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(received, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}})) << run.out;
+    }
+}
+
+// A home whose socket path is too long for a socket's address: a second start and a launcher
+// reach its running application all the same, and nothing of theirs goes to the user's folder of
+// the system's temporary folder, which another user may have made before them (open to all).
+TEST(AHomeWithALongPath, IsReachedBySecondStartsAndLaunchersAndNeedsNoSharedFolder) {
+    namespace fs = std::filesystem;
+    for (const bool planted : {false, true}) {
+        SCOPED_TRACE(planted ? "a folder open to all there" : "nothing there");
+        TempDir dir;
+        const UserEnvironment user(dir.path() / "user", dir.path());
+        const fs::path shared = dir.path() / ("TarvoCameraHD-" + std::to_string(::getuid()));
+        if (planted) {
+            fs::create_directory(shared);
+            ::chmod(shared.c_str(), 0777);
+        }
+        const fs::path home = dir.path() / std::string(100, 'h') / "home";
+        const sys::Sandbox box = sys::Sandbox::underHome(home);
+        ASSERT_GE(sys::instanceSocketPath(box).string().size(), sizeof(sockaddr_un::sun_path));
+        std::error_code ec;
+        ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
+        core::RunLoop loop(std::make_shared<core::ManualClock>());
+        std::vector<Handoff> received;
+        sys::InstanceClaim running = sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop,
+                                                        [&received](const Handoff& h) { received.push_back(h); });
+        ASSERT_TRUE(running.server) << running.error;
+        const fs::path quit = dir.path() / "quit.script";
+        std::ofstream(quit) << "quit\n";
+        const fs::path click = dir.path() / "click.script";
+        std::ofstream(click) << "tap-view LockglanceEntryView\nquit\n";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{test_support::tarvoProgram().string(), "--home", home.string(), "--script", quit.string(),
+                                       "--quick-action", "ITEM_2"},
+              std::vector<std::string>{(fs::path(TARVO_BINARY_DIR) / "LockglanceExtension").string(), "--headless", "--home",
+                                       home.string(), "--script", click.string()}}) {
+            const test_support::RunResult run = test_support::runBesideLoop(
+                loop, [&args] { return test_support::runProgramCapture(args, test_support::ErrorOutput::Captured); });
+            EXPECT_EQ(run.exitCode, 0) << args[0] << "\n" << run.out;
+            EXPECT_EQ(run.out, "") << args[0];
+        }
+        EXPECT_EQ(received, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}, {}}));
+        if (planted) {
+            EXPECT_TRUE(fs::is_empty(shared));
+        } else {
+            EXPECT_FALSE(fs::exists(shared));
+        }
+    }
 }
 
 // The launcher leaves "video"; the application opened by the URL starts in video mode and

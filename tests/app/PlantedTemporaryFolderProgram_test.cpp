@@ -129,4 +129,53 @@ TEST(AStartBesideAPlantedTemporaryFolder, LeavesEveryPlantedFileAndTakesNothingI
     for (const Planting& p : plantings) expectNothingPlantedTouched(p);
 }
 
+// Another user's folder in the place of the temporary folder sends the first start to the stand-in;
+// the folder is then removed, and the next start makes a fresh one there. That start finds the
+// application running on its home all the same and hands its quick action over, instead of running
+// beside it (and cleaning what the running one is writing).
+TEST(AStartAfterThePlantIsRemoved, HandsOverToTheApplicationRunningInTheStandIn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "starting as another user needs root";
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const fs::path shared = dir.path() / "tmp";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const fs::path home = dir.path() / "user";
+    fs::create_directory(home);
+    giveTo(home, kUser);
+    const fs::path tmp = shared / ("TarvoCameraHD-" + std::to_string(kUser));
+    fs::create_directory(tmp);
+    ::chmod(tmp.c_str(), 0777);
+    giveTo(tmp, kOther);
+    const fs::path wait = dir.path() / "wait.script";
+    std::ofstream(wait) << "wait 60\nquit\n";
+    // A start that ran on its own would end with an error here.
+    const fs::path missing = dir.path() / "missing.script";
+    std::ofstream(missing) << "tap-view no-such-view\nquit\n";
+    for (const fs::path& script : {wait, missing}) ::chmod(script.c_str(), 0644);
+    const fs::path trace = home / "start.trace";
+
+    const UserEnvironment user(home, shared);
+    const std::string id = std::to_string(kUser);
+    auto asUser = [&id](std::vector<std::string> args) {
+        args.insert(args.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+        return args;
+    };
+    test_support::ServerProcess running;
+    running.start(asUser({"env", "TARVO_START_TRACE=" + trace.string(), test_support::tarvoProgram().string(), "--script",
+                          wait.string()}),
+                  nullptr);
+    // Its window is open: it holds its home.
+    for (int i = 0; i < 600 && readAll(trace).find("window opened") == std::string::npos; ++i) ::usleep(50000);
+    ASSERT_NE(readAll(trace).find("window opened"), std::string::npos) << "the application did not come up";
+
+    fs::remove_all(tmp);
+    const test_support::RunResult later = test_support::runProgramCapture(
+        asUser({test_support::tarvoProgram().string(), "--script", missing.string(), "--quick-action", "ITEM_2"}),
+        test_support::ErrorOutput::Captured);
+    EXPECT_EQ(later.exitCode, 0) << later.out;
+    EXPECT_EQ(later.out, "");
+    EXPECT_TRUE(fs::is_directory(tmp)) << "made afresh";
+}
+
 }  // namespace

@@ -9,24 +9,29 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/system/private_folder.h"
+#include "platform/system/single_instance.h"
 #include "tests/support/run_program.h"
 
 namespace test_support {
 
-// The running application of a home, stopped (as by Ctrl-Z): it holds the home's lock and listens
-// on its socket, but never accepts. What connects waits in the socket's queue until the queue is
-// full; past that, a connection finds no place.
+// The running application of a home, stopped (as by Ctrl-Z): it holds the home's lock, has named
+// its socket in the home's instance folder and listens on it, but never accepts. What connects
+// waits in the socket's queue until the queue is full; past that, a connection finds no place.
 class StuckInstance {
 public:
-    explicit StuckInstance(const std::filesystem::path& socket)
-        : socket_(socket),
-          lock_(::open((socket.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)),
-          listener_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    StuckInstance(const std::filesystem::path& folder, const std::filesystem::path& socket)
+        : socket_(socket), listener_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        std::error_code ec;
+        sys::makePrivateFolder(folder, ec);
+        lock_ = ::open((folder / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        std::ofstream(folder / "socket") << socket.string();
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, socket.c_str(), sizeof address.sun_path - 1);
@@ -35,6 +40,8 @@ public:
                      ::bind(listener_, reinterpret_cast<const sockaddr*>(&address_), sizeof address_) == 0 &&
                      ::listen(listener_, 16) == 0;
     }
+    // The one of a home's sandbox.
+    explicit StuckInstance(const sys::Sandbox& home) : StuckInstance(sys::instanceFolder(home), sys::instanceSocketPath(home)) {}
     ~StuckInstance() {
         for (int fd : queued_) ::close(fd);
         stopListening();
@@ -67,7 +74,7 @@ public:
 
 private:
     std::filesystem::path socket_;
-    int lock_;
+    int lock_ = -1;
     int listener_;
     sockaddr_un address_{};
     bool listening_ = false;

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/system/private_folder.h"
 #include "platform/system/program_start.h"
 #include "platform/system/sandbox.h"
 #include "platform/system/single_instance.h"
@@ -23,19 +22,13 @@ bool HomeApplication::bringUp() { return reach(std::nullopt); }
 
 bool HomeApplication::reach(const std::optional<std::string>& url) {
     const sys::Handoff handoff = url ? sys::Handoff{sys::Handoff::Kind::Url, *url} : sys::Handoff{};
-    // The application started on the home uses a stand-in for a refused temporary folder: its socket is there.
-    sys::Sandbox box = sys::Sandbox::underHome(home_);
-    box.tmp = box.usableTmp();
-    const std::filesystem::path socket = sys::instanceSocketPath(box);
-    // A home whose folders are not made yet has never had its application; one whose socket folder
-    // others could use is not talked to: the application started there says why it runs on its own.
-    if (!sys::privateFolderProblem(socket.parent_path())) {
-        const sys::InstanceClaim claim = sys::handToRunning(socket, handoff);
-        if (claim.handedOver) return true;
-        if (!claim.error.empty()) {
-            std::fprintf(stderr, "%s\n", claim.error.c_str());
-            return false;
-        }
+    // The application running on the home, whatever temporary folder it was started with, is found
+    // from the home.
+    const sys::InstanceClaim claim = sys::handToRunning(sys::instanceFolder(sys::Sandbox::underHome(home_)), handoff);
+    if (claim.handedOver) return true;
+    if (!claim.error.empty()) {
+        std::fprintf(stderr, "%s\n", claim.error.c_str());
+        return false;
     }
     std::vector<std::string> args{program_, "--home", home_.string()};
     if (url) args.push_back(*url);

@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "platform/core/clock.h"
+#include "platform/system/private_folder.h"
+#include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
 #include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
@@ -64,15 +66,24 @@ TEST(HandoffLine, WhatGoesOverTheSocketAndWhatIsRefused) {
     }
 }
 
-TEST(InstanceSocketPath, BelongsToTheHomeAndStaysShortEnoughForAnAddress) {
+// A home is found from its own folders: starts of one home with different temporary folders meet in
+// its instance folder, and each listens in its own temporary folder.
+TEST(InstanceFolder, BelongsToTheHomeWhateverTheTemporaryFolder) {
+    EXPECT_EQ(sys::instanceFolder(sys::Sandbox::underHome("/tmp/a")), "/tmp/a/Library/Preferences/instance");
     EXPECT_EQ(sys::instanceSocketPath(sys::Sandbox::underHome("/tmp/a")), "/tmp/a/tmp/instance.sock");
-    EXPECT_NE(sys::instanceSocketPath(sys::Sandbox::underHome("/tmp/a")),
-              sys::instanceSocketPath(sys::Sandbox::underHome("/tmp/b")));
-    const std::string deep = "/tmp/" + std::string(150, 'd');
-    const auto longOne = sys::instanceSocketPath(sys::Sandbox::underHome(deep));
-    EXPECT_LT(longOne.string().size(), sizeof(sockaddr_un::sun_path));
-    EXPECT_NE(longOne, sys::instanceSocketPath(sys::Sandbox::underHome(deep + "e")));
-    EXPECT_EQ(longOne, sys::instanceSocketPath(sys::Sandbox::underHome(deep))) << "the same home finds the same socket";
+    EnvScope config{"XDG_CONFIG_HOME", "/home/u/.config"};
+    const TempDir a;
+    const TempDir b;
+    std::vector<sys::Sandbox> starts;
+    for (auto [temporary, runtime] : {std::pair<const TempDir*, const char*>{&a, nullptr}, {&b, nullptr}, {&a, "/run/user/1"}}) {
+        EnvScope tmp{"TMPDIR", temporary->path().string()};
+        EnvScope run{"XDG_RUNTIME_DIR", runtime ? std::optional<std::string>(runtime) : std::nullopt};
+        starts.push_back(sys::Sandbox::fromEnvironment());
+    }
+    for (const sys::Sandbox& start : starts) {
+        EXPECT_EQ(sys::instanceFolder(start), "/home/u/.config/TarvoCameraHD/instance");
+    }
+    EXPECT_EQ(sys::instanceSocketPath(starts[2]), "/run/user/1/TarvoCameraHD/instance.sock");
 }
 
 // A client of the socket that sends `text` and then keeps the connection open, saying nothing more.
@@ -110,7 +121,7 @@ std::size_t openFiles() {
 class SingleInstanceTest : public ::testing::Test {
 protected:
     sys::InstanceClaim claim(const Handoff& handoff) {
-        return sys::claimInstance(socket_, handoff, loop_, [this](const Handoff& h) {
+        return sys::claimInstance(folder_, socket_, handoff, loop_, [this](const Handoff& h) {
             EXPECT_EQ(std::this_thread::get_id(), testThread_) << "hand-offs run on the main loop";
             received_.push_back(h);
         });
@@ -120,12 +131,16 @@ protected:
     // application's does.
     sys::InstanceClaim secondStart(const Handoff& handoff) {
         return test_support::runBesideLoop(loop_, [this, handoff] {
-            return sys::claimInstance(socket_, handoff, otherLoop_, [](const Handoff&) {});
+            return sys::claimInstance(folder_, otherSocket_, handoff, otherLoop_, [](const Handoff&) {});
         });
     }
 
     TempDir dir_;
+    // The home's instance folder, and where the first start listens (in its temporary folder); a
+    // later start would listen in its own.
+    std::filesystem::path folder_ = dir_.path() / "instance";
     std::filesystem::path socket_ = dir_.path() / "instance.sock";
+    std::filesystem::path otherSocket_ = dir_.path() / "other.sock";
     core::RunLoop loop_{std::make_shared<core::ManualClock>()};
     core::RunLoop otherLoop_{std::make_shared<core::ManualClock>()};
     std::thread::id testThread_ = std::this_thread::get_id();
@@ -147,6 +162,7 @@ TEST_F(SingleInstanceTest, TheFirstStartListensAndLaterOnesHandOverOnTheMainLoop
 
     first.server.reset();
     EXPECT_FALSE(std::filesystem::exists(socket_)) << "the socket goes with the running application";
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "socket")) << "and so does its name";
     sys::InstanceClaim next = claim({});
     EXPECT_TRUE(next.server) << "once it has gone, the next start is the running one";
 }
@@ -197,10 +213,12 @@ TEST_F(SingleInstanceTest, AMissingFolderIsReportedNotClaimed) {
 TEST_F(SingleInstanceTest, ALinkInPlaceOfTheLockIsNotFollowed) {
     const std::filesystem::path elsewhere = dir_.path() / "elsewhere";
     std::filesystem::create_directory(elsewhere);
-    std::filesystem::create_symlink(elsewhere / "planted", socket_.string() + ".lock");
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(folder_, ec)) << ec.message();
+    std::filesystem::create_symlink(elsewhere / "planted", folder_ / "lock");
     const sys::InstanceClaim c = claim({});
     EXPECT_FALSE(c.server);
-    EXPECT_NE(c.error.find("cannot open " + socket_.string() + ".lock"), std::string::npos) << c.error;
+    EXPECT_NE(c.error.find("cannot open " + (folder_ / "lock").string()), std::string::npos) << c.error;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(elsewhere / "planted")));
 }
 
@@ -274,10 +292,10 @@ TEST_F(SingleInstanceTest, ASecondStartGetsThroughAFloodOfSilentClients) {
 TEST_F(SingleInstanceTest, AHandoffTheMainLoopDoesNotTakeInTimeIsNotHandedOver) {
     const sys::InstanceTimeouts shortTurn{.client = 0.2, .answer = 1.0, .socket = 0.1};
     sys::InstanceClaim first =
-        sys::claimInstance(socket_, {}, loop_, [this](const Handoff& h) { received_.push_back(h); }, shortTurn);
+        sys::claimInstance(folder_, socket_, {}, loop_, [this](const Handoff& h) { received_.push_back(h); }, shortTurn);
     ASSERT_TRUE(first.server) << first.error;
     Peer silent(socket_, "");
-    const sys::InstanceClaim second = sys::claimInstance(socket_, {Handoff::Kind::QuickAction, "ITEM_2"}, otherLoop_,
+    const sys::InstanceClaim second = sys::claimInstance(folder_, otherSocket_, {Handoff::Kind::QuickAction, "ITEM_2"}, otherLoop_,
                                                          [](const Handoff&) {}, shortTurn);
     EXPECT_FALSE(second.handedOver);
     EXPECT_FALSE(second.server);
@@ -312,7 +330,7 @@ TEST_F(SingleInstanceTest, AHandoffWhoseSenderHasGoneIsNotCarriedOut) {
 // go on; every hand-off its main loop carries out is reported, one line each.
 class HolderProcess {
 public:
-    explicit HolderProcess(const std::filesystem::path& socket) {
+    HolderProcess(const std::filesystem::path& folder, const std::filesystem::path& socket) {
         int report[2];
         if (::pipe2(report, O_CLOEXEC) != 0) return;
         pid_ = ::fork();
@@ -325,7 +343,7 @@ public:
                 return ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size());
             };
             core::RunLoop loop(std::make_shared<core::ManualClock>());
-            sys::InstanceClaim claim = sys::claimInstance(socket, {}, loop, [&say](const Handoff& h) {
+            sys::InstanceClaim claim = sys::claimInstance(folder, socket, {}, loop, [&say](const Handoff& h) {
                 say(sys::encodeHandoff(h).value_or("?"));
             });
             if (!say(claim.server ? "listening" : "not listening: " + claim.error)) ::_exit(1);
@@ -367,16 +385,16 @@ private:
 // up and says so. When the application goes on, the line that start left is not carried out; the
 // next start's is.
 TEST_F(SingleInstanceTest, ALineLeftByAStartThatGaveUpIsNotCarriedOutLater) {
-    HolderProcess holder(socket_);
+    HolderProcess holder(folder_, socket_);
     ASSERT_EQ(holder.next(), "listening");
     holder.signal(SIGSTOP);
     const sys::InstanceTimeouts shortWaits{.client = 0.2, .answer = 0.5, .socket = 0.1, .connect = 0.3};
     const sys::InstanceClaim late =
-        sys::claimInstance(socket_, {Handoff::Kind::QuickAction, "ITEM_1"}, otherLoop_, [](const Handoff&) {}, shortWaits);
+        sys::claimInstance(folder_, otherSocket_, {Handoff::Kind::QuickAction, "ITEM_1"}, otherLoop_, [](const Handoff&) {}, shortWaits);
     EXPECT_FALSE(late.handedOver);
     EXPECT_NE(late.error.find("does not answer"), std::string::npos) << late.error;
     holder.signal(SIGCONT);
-    const sys::InstanceClaim next = sys::handToRunning(socket_, {Handoff::Kind::QuickAction, "ITEM_3"});
+    const sys::InstanceClaim next = sys::handToRunning(folder_, {Handoff::Kind::QuickAction, "ITEM_3"});
     EXPECT_TRUE(next.handedOver) << next.error;
     EXPECT_EQ(holder.next(), "quick-action ITEM_3");
 }
@@ -384,7 +402,7 @@ TEST_F(SingleInstanceTest, ALineLeftByAStartThatGaveUpIsNotCarriedOutLater) {
 // The running application holds its home: no second one can run there, and the home is free once
 // the application has gone.
 TEST_F(SingleInstanceTest, TheHomeIsHeldWhileTheApplicationRuns) {
-    const std::string lockPath = socket_.string() + ".lock";
+    const std::filesystem::path lockPath = folder_ / "lock";
     auto lockable = [&lockPath] {
         const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
@@ -401,14 +419,16 @@ TEST_F(SingleInstanceTest, TheHomeIsHeldWhileTheApplicationRuns) {
 // Held by an application that does not answer on its socket (still making it, or stuck before it):
 // a second start waits a little, then says so instead of running beside it.
 TEST_F(SingleInstanceTest, AHeldHomeWithoutAnAnswerIsReportedNotShared) {
-    const int holder = ::open((socket_.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(folder_, ec)) << ec.message();
+    const int holder = ::open((folder_ / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    const sys::InstanceClaim second = sys::claimInstance(socket_, {}, otherLoop_, [](const Handoff&) {},
+    const sys::InstanceClaim second = sys::claimInstance(folder_, otherSocket_, {}, otherLoop_, [](const Handoff&) {},
                                                          {.client = 5.0, .answer = 6.0, .socket = 0.1});
     EXPECT_FALSE(second.server);
     EXPECT_FALSE(second.handedOver);
     EXPECT_NE(second.error.find("does not answer"), std::string::npos) << second.error;
-    EXPECT_FALSE(std::filesystem::exists(socket_));
+    EXPECT_FALSE(std::filesystem::exists(otherSocket_));
     ::close(holder);
 }
 
@@ -431,15 +451,15 @@ TEST_F(SingleInstanceTest, AStoppedApplicationIsReportedWithinTheWaits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        test_support::StuckInstance stuck(socket_);
+        test_support::StuckInstance stuck(folder_, socket_);
         ASSERT_TRUE(stuck.listening());
         if (c.fullQueue) {
             ASSERT_GT(stuck.fillQueue(), 0u);
         }
         const Handoff handoff{Handoff::Kind::Url, "tarvocamerahd://"};
         auto reach = std::async(std::launch::async, [&] {
-            return c.launcher ? sys::handToRunning(socket_, handoff, shortWaits)
-                              : sys::claimInstance(socket_, handoff, otherLoop_, [](const Handoff&) {}, shortWaits);
+            return c.launcher ? sys::handToRunning(folder_, handoff, shortWaits)
+                              : sys::claimInstance(folder_, otherSocket_, handoff, otherLoop_, [](const Handoff&) {}, shortWaits);
         });
         // Far past every wait: only a start that would wait for ever is still at it.
         const bool ended = reach.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
@@ -480,6 +500,72 @@ TEST_F(SingleInstanceTest, SomethingElseInTheSocketsPlaceIsNamed) {
         EXPECT_EQ(start.error, "cannot listen on " + socket_.string() + ": " + c.said + " is in its place, not a socket");
         EXPECT_TRUE(fs::exists(socket_)) << "left alone";
         fs::remove_all(socket_);
+    }
+}
+
+// A temporary folder whose path is too long for a socket's address (a long home) holds the socket
+// all the same: a second start and a launcher reach it there.
+TEST_F(SingleInstanceTest, ASocketPathTooLongForAnAddressIsListenedOnAndReached) {
+    socket_ = dir_.path() / std::string(150, 'd') / "instance.sock";
+    ASSERT_GE(socket_.string().size(), sizeof(sockaddr_un::sun_path));
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(socket_.parent_path(), ec)) << ec.message();
+    sys::InstanceClaim first = claim({});
+    ASSERT_TRUE(first.server) << first.error;
+    EXPECT_TRUE(std::filesystem::is_socket(socket_));
+    EXPECT_TRUE(secondStart({Handoff::Kind::QuickAction, "ITEM_2"}).handedOver);
+    EXPECT_TRUE(test_support::runBesideLoop(loop_, [this] { return sys::handToRunning(folder_, {}).handedOver; }));
+    EXPECT_EQ(received_, (std::vector<Handoff>{{Handoff::Kind::QuickAction, "ITEM_2"}, {}}));
+}
+
+// Only this user's private folders are used: a start does not listen in a temporary folder that
+// others can put things in, nor look for the running application in such an instance folder, nor
+// talk to a socket named in a folder that has become such a one since (what listens there may be
+// someone else's).
+TEST_F(SingleInstanceTest, FoldersOthersCanUseAreNeitherListenedInNorTalkedTo) {
+    namespace fs = std::filesystem;
+    const sys::InstanceTimeouts shortWaits{.client = 0.2, .answer = 0.5, .socket = 0.1, .connect = 0.3};
+    auto openToAll = [](const fs::path& f) { ::chmod(f.c_str(), 0777); };
+    {
+        SCOPED_TRACE("the temporary folder");
+        TempDir tmp;
+        openToAll(tmp.path());
+        socket_ = tmp.path() / "instance.sock";
+        const sys::InstanceClaim c = claim({});
+        EXPECT_FALSE(c.server);
+        EXPECT_NE(c.error.find("cannot listen on " + socket_.string() + ": " + tmp.path().string() + " is open to others"),
+                  std::string::npos)
+            << c.error;
+        EXPECT_FALSE(fs::exists(socket_));
+    }
+    {
+        SCOPED_TRACE("the socket's folder, opened after the start");
+        const fs::path tmp = dir_.path() / "tmp";
+        socket_ = tmp / "instance.sock";
+        std::error_code ec;
+        ASSERT_TRUE(sys::makePrivateFolder(tmp, ec));
+        sys::InstanceClaim first = claim({});
+        ASSERT_TRUE(first.server) << first.error;
+        openToAll(tmp);
+        for (bool launcher : {false, true}) {
+            const sys::InstanceClaim later = test_support::runBesideLoop(loop_, [&] {
+                return launcher ? sys::handToRunning(folder_, {}, shortWaits)
+                                : sys::claimInstance(folder_, otherSocket_, {}, otherLoop_, [](const Handoff&) {}, shortWaits);
+            });
+            EXPECT_FALSE(later.handedOver);
+            EXPECT_NE(later.error.find("cannot reach " + socket_.string() + ": " + tmp.string() + " is open to others"),
+                      std::string::npos)
+                << later.error;
+        }
+        EXPECT_TRUE(received_.empty());
+    }
+    {
+        SCOPED_TRACE("the instance folder");
+        openToAll(folder_);
+        const sys::InstanceClaim c = claim({});
+        EXPECT_FALSE(c.server);
+        EXPECT_NE(c.error.find(folder_.string() + " is open to others"), std::string::npos) << c.error;
+        EXPECT_FALSE(sys::handToRunning(folder_, {}, shortWaits).error.empty());
     }
 }
 

@@ -80,7 +80,7 @@ TEST(LockglanceProgram, AClickBesideAStoppedApplicationSaysItsQueueIsFull) {
     ASSERT_TRUE(sys::makePrivateFolder(box.tmp, ec)) << ec.message();
     const std::filesystem::path script = dir.path() / "click.script";
     std::ofstream(script) << "tap-view LockglanceEntryView\nquit\n";
-    test_support::StuckInstance stuck(sys::instanceSocketPath(box));
+    test_support::StuckInstance stuck(box);
     ASSERT_TRUE(stuck.listening());
     ASSERT_GT(stuck.fillQueue(), 0u);
     // Far past the 3 s wait for a place.

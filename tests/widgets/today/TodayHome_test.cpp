@@ -71,6 +71,13 @@ protected:
         return runs;
     }
 
+    // The running application of the home, in the test: its hand-offs go to `received`.
+    sys::InstanceClaim claim(std::vector<Handoff>& received) {
+        const sys::Sandbox box = sys::Sandbox::underHome(home_);
+        return sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop_,
+                                  [&received](const Handoff& h) { received.push_back(h); });
+    }
+
     TempDir dir_;
     // Where the stand-in for a refused temporary folder of the home is.
     EnvScope cache_{"XDG_CACHE_HOME", (dir_.path() / "cache").string()};
@@ -85,8 +92,7 @@ TEST_F(HomeApplicationTest, TheRunningApplicationOfTheHomeIsHandedTheUrlOrAnOrdi
     std::error_code ec;
     ASSERT_TRUE(sys::makePrivateFolder(sys::Sandbox::underHome(home_).tmp, ec)) << ec.message();
     std::vector<Handoff> received;
-    sys::InstanceClaim running = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
-                                                    [&received](const Handoff& h) { received.push_back(h); });
+    sys::InstanceClaim running = claim(received);
     ASSERT_TRUE(running.server) << running.error;
     EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
     EXPECT_TRUE(whileTheLoopRuns([this] { return application_.bringUp(); }));
@@ -101,20 +107,19 @@ TEST_F(HomeApplicationTest, WithNoneRunningTheApplicationIsStartedOnTheHome) {
     EXPECT_EQ(startedRuns(2), (std::vector<std::string>{"--home " + home_.string(), "--home " + home_.string() + " tarvocamerahd://"}));
 }
 
-// Whoever listens in a socket folder that others could have put things in is not handed the URL:
-// the application is started on the home, and says itself why it runs on its own.
+// Whoever listens in a socket folder that others could have put things in is not handed the URL,
+// and no second application is started beside the one that holds the home: the launcher says why.
 TEST_F(HomeApplicationTest, ASocketFolderOpenToOthersIsNotTalkedTo) {
     const fs::path tmp = sys::Sandbox::underHome(home_).tmp;
     std::error_code ec;
     ASSERT_TRUE(sys::makePrivateFolder(tmp, ec)) << ec.message();
     std::vector<Handoff> received;
-    sys::InstanceClaim other = sys::claimInstance(sys::instanceSocketPath(sys::Sandbox::underHome(home_)), {}, loop_,
-                                                  [&received](const Handoff& h) { received.push_back(h); });
+    sys::InstanceClaim other = claim(received);
     ASSERT_TRUE(other.server) << other.error;
     ::chmod(tmp.c_str(), 0777);
-    EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
+    EXPECT_FALSE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
     EXPECT_TRUE(received.empty());
-    EXPECT_EQ(startedRuns(1), (std::vector<std::string>{"--home " + home_.string() + " tarvocamerahd://"}));
+    EXPECT_FALSE(fs::exists(log_)) << "nothing started beside it";
 }
 
 // The application of a home whose temporary folder is refused runs in the folder that stands in for
@@ -125,7 +130,7 @@ TEST_F(HomeApplicationTest, TheRunningApplicationIsReachedInTheStandInForARefuse
     ::chmod(box.tmp.c_str(), 0777);
     ASSERT_TRUE(box.createFolders());
     std::vector<Handoff> received;
-    sys::InstanceClaim running = sys::claimInstance(sys::instanceSocketPath(box), {}, loop_,
+    sys::InstanceClaim running = sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop_,
                                                     [&received](const Handoff& h) { received.push_back(h); });
     ASSERT_TRUE(running.server) << running.error;
     EXPECT_TRUE(whileTheLoopRuns([this] { return application_.handOver("tarvocamerahd://"); }));
@@ -210,7 +215,7 @@ TEST(TodayWindow, ATapBesideAStoppedApplicationSaysItsQueueIsFull) {
     EnvScope display{"DISPLAY", x.display()};
     EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
     EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
-    test_support::StuckInstance stuck(sys::instanceSocketPath(box));
+    test_support::StuckInstance stuck(box);
     ASSERT_TRUE(stuck.listening());
     ASSERT_GT(stuck.fillQueue(), 0u);
     const fs::path launcher = fs::path(TARVO_BINARY_DIR) / "TarvoCamHDW";
