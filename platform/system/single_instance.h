@@ -68,7 +68,7 @@ struct InstanceClaim;
 // ("busy" when its turn ends first: the running application is stuck, and the hand-off is
 // dropped). At most 32 clients are served at once: past them, the longest-waiting one that has not
 // said its line yet gives way, or, when every one waits for the main loop, the newcomer hears
-// "busy". The socket is removed and the home let go when the server goes.
+// "busy". The socket and its name are removed and the home let go when the server goes.
 class InstanceServer {
 public:
     using Handler = std::function<void(const Handoff&)>;
