@@ -66,7 +66,8 @@ struct InstanceClaim;
 // own. Clients are served side by side, each within its turn; a client's first line is its one
 // hand-off, posted to the main loop, and the client hears "ok" only once the main loop has taken it
 // ("busy" when its turn ends first: the running application is stuck, and the hand-off is
-// dropped). At most 32 clients are served at once: past them, the longest-waiting one that has not
+// dropped; so is one whose client has hung up by the time its line is read or the main loop comes
+// to it: that start was told it failed). At most 32 clients are served at once: past them, the longest-waiting one that has not
 // said its line yet gives way, or, when every one waits for the main loop, the newcomer hears
 // "busy". The socket and its name are removed and the home let go when the server goes.
 class InstanceServer {
