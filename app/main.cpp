@@ -30,6 +30,7 @@
 #include "app/shared/MotionOrientation.h"
 #include "app/shared/ResourceFiles.h"
 #include "app/shared/SettingFile.h"
+#include "app/shared/common.h"
 #include "app/shared/safeArea.h"
 #include "platform/capture/audio_session.h"
 #include "platform/capture/camera_factory.h"
@@ -157,8 +158,10 @@ int run(const app::CommandLine& options) {
         instance = std::move(claim.server);
     }
     // Only now, as the one application on this home: what writes cut short by a kill left behind.
-    for (const auto& folder : {sys::currentSandbox().documents, sys::currentSandbox().preferences, sys::currentSandbox().tmp})
-        sys::removeInterruptedWrites(folder);
+    // The temporary photo is the one file written through temporaries of random names in these
+    // folders (the settings' temporary has a fixed name that the next write replaces); the
+    // person's own files in Documents stay.
+    sys::removeInterruptedWrites(common::subPhotoTempFile());
     // A settings lock another process keeps must not hold the start: past its wait the settings
     // are read but not saved, and the person is told which file is held.
     const std::shared_ptr<store::UserDefaults> settings = SettingFile::defaults();

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <string>
@@ -54,28 +55,27 @@ bool movePath(const std::filesystem::path& from, const std::filesystem::path& to
 
 namespace {
 
-// The six characters mkstemp puts in place of "XXXXXX".
-bool endsInTempSuffix(std::string_view name, std::string_view lead) {
-    constexpr std::size_t kRandom = 6;
-    if (name.size() < lead.size() + kRandom + 1) return false;
-    const std::string_view random = name.substr(name.size() - kRandom);
-    for (char c : random) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    }
-    return name.substr(name.size() - kRandom - lead.size(), lead.size()) == lead;
+// The six letters and digits mkstemp puts in place of "XXXXXX".
+bool isRandomPart(std::string_view part) {
+    return part.size() == 6 && std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isalnum(c); });
 }
 
-bool isInterruptedWrite(std::string_view name) {
-    return endsInTempSuffix(name, ".tmp-") || (!name.empty() && name.front() == '.' && endsInTempSuffix(name.substr(1), "."));
+bool isTemporaryOf(std::string_view name, const std::string& file) {
+    const std::string atomic = file + ".tmp-";
+    const std::string jpeg = "." + file + ".";
+    return (name.starts_with(atomic) && isRandomPart(name.substr(atomic.size()))) ||
+           (name.starts_with(jpeg) && isRandomPart(name.substr(jpeg.size())));
 }
 
 }  // namespace
 
-int removeInterruptedWrites(const std::filesystem::path& folder) {
+int removeInterruptedWrites(const std::filesystem::path& file) {
+    const std::string name = file.filename().string();
+    if (name.empty()) return 0;
     std::error_code ec;
     int removed = 0;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || !isInterruptedWrite(it->path().filename().string())) continue;
+    for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || !isTemporaryOf(it->path().filename().string(), name)) continue;
         if (std::filesystem::remove(it->path(), ec)) ++removed;
     }
     return removed;

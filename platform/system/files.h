@@ -19,10 +19,11 @@ bool movePath(const std::filesystem::path& from, const std::filesystem::path& to
 // Writes the bytes to a temporary file beside the target, flushes it and renames it over the target,
 // which then has `mode`.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
-// Removes the temporary files that writes cut short by a kill leave in `folder` (the atomic writes'
-// "NAME.tmp-XXXXXX" and the JPEG writer's ".NAME.XXXXXX"); returns how many went. Call it before
-// anything writes there again.
-int removeInterruptedWrites(const std::filesystem::path& folder);
+// Removes the temporary files that writes of `file` cut short by a kill left beside it (the atomic
+// writes' "NAME.tmp-XXXXXX" and the JPEG writer's ".NAME.XXXXXX", NAME being the file's name);
+// returns how many went. Nothing else in the folder is touched: it may hold the person's own files.
+// Call it before anything writes the file again.
+int removeInterruptedWrites(const std::filesystem::path& file);
 // Free bytes for an unprivileged user on the volume holding the path; nothing when it cannot be asked.
 std::optional<std::uint64_t> freeDiskBytes(const std::filesystem::path& path);
 

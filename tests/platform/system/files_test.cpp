@@ -75,22 +75,23 @@ TEST(Files, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     EXPECT_FALSE(sys::writeFileAtomically(dir.path() / "missing" / "x", "y"));
 }
 
-// What a kill in the middle of a write leaves goes at the next start; the files the writes were
-// for, and names that only look alike, stay.
-TEST(Files, InterruptedWritesAreRemoved) {
+// What a kill in the middle of a write of the file leaves goes at the next start; the file itself,
+// the temporaries of other files and the person's files that only look alike stay.
+TEST(Files, InterruptedWritesOfTheFileAreRemoved) {
     TempDir dir;
-    const char* leftovers[] = {".temp_Photo2.jpg.Ab12Cd", "TarvoCameraHD.json.tmp-x9Y8z7"};
-    const char* kept[] = {"temp_Photo2.jpg", ".temp_Photo2.jpg", "notes.tmp-1", ".hidden.conf", "a.tmp-abc!ef",
-                          "output_TarvoCam.mov"};
+    const char* leftovers[] = {".temp_Photo2.jpg.Ab12Cd", "temp_Photo2.jpg.tmp-x9Y8z7"};
+    const char* kept[] = {"temp_Photo2.jpg", ".temp_Photo2.jpg", ".temp_Photo2.jpg.Ab12C", "temp_Photo2.jpg.tmp-abc!ef",
+                          "temp_Photo2.jpg.tmp-x9Y8z7a", "xtemp_Photo2.jpg.tmp-x9Y8z7", ".notes.backup", "thesis.tmp-final1",
+                          "report.tmp-ABC123", ".photo.jpg.Ab12Cd", "TarvoCameraHD.json.tmp-x9Y8z7", "output_TarvoCam.mov"};
     for (const char* name : leftovers) std::ofstream(dir.path() / name) << "partial";
     for (const char* name : kept) std::ofstream(dir.path() / name) << "whole";
-    std::filesystem::create_directory(dir.path() / ".folder.Ab12Cd");
+    std::filesystem::create_directory(dir.path() / ".temp_Photo2.jpg.Zz99Yy");
 
-    EXPECT_EQ(sys::removeInterruptedWrites(dir.path()), 2);
+    EXPECT_EQ(sys::removeInterruptedWrites(dir.path() / "temp_Photo2.jpg"), 2);
     for (const char* name : leftovers) EXPECT_FALSE(std::filesystem::exists(dir.path() / name)) << name;
     for (const char* name : kept) EXPECT_TRUE(std::filesystem::exists(dir.path() / name)) << name;
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".folder.Ab12Cd"));
-    EXPECT_EQ(sys::removeInterruptedWrites(dir.path() / "missing"), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / ".temp_Photo2.jpg.Zz99Yy")) << "a folder is no write of ours";
+    EXPECT_EQ(sys::removeInterruptedWrites(dir.path() / "missing" / "temp_Photo2.jpg"), 0);
 }
 
 TEST(Files, FreeDisk) {
