@@ -108,21 +108,26 @@ int run(const app::CommandLine& options) {
         return app::kExitUsage;
     }
     sys::DeviceScope device(*profile);
-    // Every user of the temporary folder (the socket, the cleaning below, the settings migration,
-    // the writes) gets the one checked here.
-    sys::Sandbox folders = options.home ? sys::Sandbox::underHome(*options.home) : sys::Sandbox::fromEnvironment();
+    // Every user of the temporary folder (the socket, the settings migration) gets the one checked
+    // here.
     std::string failure;
+    std::optional<sys::Sandbox> folders =
+        options.home ? sys::Sandbox::underHome(*options.home) : sys::Sandbox::fromEnvironment(&failure);
+    if (!folders) {
+        std::fprintf(stderr, "TarvoCameraHD: %s; start it with --home DIR to keep its files in DIR\n", failure.c_str());
+        return 1;
+    }
     std::string refusal;
-    const bool made = folders.createFolders(&failure, &refusal);
+    const bool made = folders->createFolders(&failure, &refusal);
     if (!refusal.empty()) {
         std::fprintf(stderr, "TarvoCameraHD: not using the temporary folder: %s; using %s instead\n", refusal.c_str(),
-                     folders.tmp.c_str());
+                     folders->tmp.c_str());
     }
     if (!made) {
         std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folder %s\n", failure.c_str());
         return 1;
     }
-    sys::SandboxScope sandbox(std::move(folders));
+    sys::SandboxScope sandbox(std::move(*folders));
 
     std::shared_ptr<core::Clock> clock;
     if (options.headless) {

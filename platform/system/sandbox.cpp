@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -14,10 +15,11 @@
 namespace sys {
 namespace {
 
-std::filesystem::path homeFolder() {
+// HOME, else the password database's entry; nothing when the user has neither.
+std::optional<std::filesystem::path> homeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return std::filesystem::temp_directory_path();
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) return pw->pw_dir;
+    return std::nullopt;
 }
 
 // An XDG variable counts only when it holds an absolute path.
@@ -29,13 +31,17 @@ std::optional<std::filesystem::path> absoluteEnv(const char* name) {
     return p;
 }
 
-std::filesystem::path xdgFolder(const char* name, const char* fallbackBelowHome) {
+// TMPDIR when it is an absolute path, else /tmp, as other programs take it. The folder itself is
+// not looked at here: one that is missing or cannot be used gives way at the start.
+std::filesystem::path temporaryFolder() { return absoluteEnv("TMPDIR").value_or("/tmp"); }
+
+std::filesystem::path xdgFolder(const char* name, const std::filesystem::path& home, const char* fallbackBelowHome) {
     if (auto p = absoluteEnv(name)) return *p;
-    return homeFolder() / fallbackBelowHome;
+    return home / fallbackBelowHome;
 }
 
 // XDG_PICTURES_DIR from the environment or from user-dirs.dirs ("$HOME/Pictures" form), else ~/Pictures.
-std::filesystem::path picturesFolder(const std::filesystem::path& configHome) {
+std::filesystem::path picturesFolder(const std::filesystem::path& home, const std::filesystem::path& configHome) {
     if (auto p = absoluteEnv("XDG_PICTURES_DIR")) return *p;
     std::ifstream in(configHome / "user-dirs.dirs");
     std::string line;
@@ -45,11 +51,11 @@ std::filesystem::path picturesFolder(const std::filesystem::path& configHome) {
         std::string value = line.substr(prefix.size(), line.size() - prefix.size() - 1);
         if (value.rfind("$HOME", 0) == 0) {
             const std::string rest = value.substr(5);
-            return rest.empty() ? homeFolder() : homeFolder() / std::filesystem::path(rest).relative_path();
+            return rest.empty() ? home : home / std::filesystem::path(rest).relative_path();
         }
         if (std::filesystem::path(value).is_absolute()) return value;
     }
-    return homeFolder() / "Pictures";
+    return home / "Pictures";
 }
 
 std::mutex& sandboxMutex() {
@@ -77,20 +83,30 @@ Sandbox Sandbox::underHome(const std::filesystem::path& home) {
     return s;
 }
 
-Sandbox Sandbox::fromEnvironment() {
-    const auto data = xdgFolder("XDG_DATA_HOME", ".local/share") / kApplicationName;
-    const auto configHome = xdgFolder("XDG_CONFIG_HOME", ".config");
+std::optional<Sandbox> Sandbox::fromEnvironment(std::string* problem) {
+    // Without a home there is no folder of this user's to use: the temporary folder would be
+    // everyone's.
+    const std::optional<std::filesystem::path> home = homeFolder();
+    if (!home) {
+        if (problem) {
+            *problem = "this user has no home folder: HOME is not set and the password database has no entry for uid " +
+                       std::to_string(::getuid());
+        }
+        return std::nullopt;
+    }
+    const auto data = xdgFolder("XDG_DATA_HOME", *home, ".local/share") / kApplicationName;
+    const auto configHome = xdgFolder("XDG_CONFIG_HOME", *home, ".config");
     Sandbox s;
     s.documents = data / "Documents";
     s.library = data / "Library";
-    s.caches = xdgFolder("XDG_CACHE_HOME", ".cache") / kApplicationName;
+    s.caches = xdgFolder("XDG_CACHE_HOME", *home, ".cache") / kApplicationName;
     s.preferences = configHome / kApplicationName;
     if (auto runtime = absoluteEnv("XDG_RUNTIME_DIR")) {
         s.tmp = *runtime / kApplicationName;
     } else {
-        s.tmp = std::filesystem::temp_directory_path() / (std::string(kApplicationName) + "-" + std::to_string(::getuid()));
+        s.tmp = temporaryFolder() / (std::string(kApplicationName) + "-" + std::to_string(::getuid()));
     }
-    s.photoLibrary = picturesFolder(configHome) / kApplicationName;
+    s.photoLibrary = picturesFolder(*home, configHome) / kApplicationName;
     s.photoIndex = s.library / "Photos";
     s.analytics = s.library / "Analytics";
     return s;
@@ -102,10 +118,12 @@ bool Sandbox::createFolders(std::string* failure, std::string* refusal) {
         std::error_code ec;
         std::optional<std::string> problem;
         if (p == &tmp) {
-            makePrivateFolder(tmp, ec);
-            if (const std::filesystem::path usable = usableTmp(); usable != tmp) {
-                if (refusal) *refusal = privateFolderProblem(tmp).value_or(tmp.string());
-                tmp = usable;
+            // One that cannot be made (a full or read-only file system) gives way as a refused one does.
+            std::optional<std::string> refused =
+                makePrivateFolder(tmp, ec) ? privateFolderProblem(tmp) : tmp.string() + ": " + ec.message();
+            if (refused) {
+                if (refusal) *refusal = *refused;
+                tmp = tmpStandIn();
                 makePrivateFolder(tmp, ec);
             }
             if (!ec) problem = privateFolderProblem(tmp);
@@ -121,21 +139,19 @@ bool Sandbox::createFolders(std::string* failure, std::string* refusal) {
 }
 
 std::filesystem::path Sandbox::tmpStandIn() const {
-    return xdgFolder("XDG_CACHE_HOME", ".cache") / kApplicationName /
-           ("tmp-" + std::to_string(std::hash<std::string>{}(tmp.string())));
-}
-
-std::filesystem::path Sandbox::usableTmp() const {
-    std::error_code ec;
-    // A missing tmp is made private at the start; only what someone put there is refused.
-    if (std::filesystem::symlink_status(tmp, ec).type() == std::filesystem::file_type::not_found) return tmp;
-    return privateFolderProblem(tmp) ? tmpStandIn() : tmp;
+    return caches / ("tmp-" + std::to_string(std::hash<std::string>{}(tmp.string())));
 }
 
 Sandbox currentSandbox() {
     std::lock_guard lock(sandboxMutex());
     auto& s = installedSandbox();
     if (!s) s = Sandbox::fromEnvironment();
+    // A program finds out that the user has no home before anything uses the folders; going on
+    // would put this user's files where others can reach them.
+    if (!s) {
+        std::fputs("the process's folders were asked for, but this user has no home folder\n", stderr);
+        std::abort();
+    }
     return *s;
 }
 

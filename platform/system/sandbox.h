@@ -21,26 +21,26 @@ struct Sandbox {
     static Sandbox underHome(const std::filesystem::path& home);
     // The XDG folders of the current user (XDG_DATA_HOME, XDG_CACHE_HOME, XDG_CONFIG_HOME,
     // XDG_RUNTIME_DIR, the Pictures folder of user-dirs.dirs), each with the application's name.
-    static Sandbox fromEnvironment();
+    // Nothing when the user has no home folder (no HOME and no password entry), with `problem`
+    // saying so.
+    static std::optional<Sandbox> fromEnvironment(std::string* problem = nullptr);
 
     // Creates every folder; false when one could not be made, with `failure` naming the first such
-    // folder and why. The temporary folder holds the instance socket and is cleaned at every start,
-    // so only this user's private folder serves: a missing one is made open to its owner only, and
-    // when what is at `tmp` is refused (a link, another user's, open to others) it is left untouched
-    // and `tmp` becomes tmpStandIn(), with `refusal` saying why.
+    // folder and why. The temporary folder holds the instance socket, so only this user's private
+    // folder serves: a missing one is made open to its owner only, and when what is at `tmp` is
+    // refused (a link, another user's, open to others) it is left untouched, or when it cannot be
+    // made (a full or read-only file system), `tmp` becomes tmpStandIn(), with `refusal` saying why.
     bool createFolders(std::string* failure = nullptr, std::string* refusal = nullptr);
 
-    // What serves for a refused `tmp`: a folder in the user's own cache folder named after `tmp`, so
-    // that every start on the same tmp finds the same one.
+    // What serves for a refused `tmp`: a folder in the cache folder named after `tmp`, so that every
+    // start on the same tmp finds the same one.
     std::filesystem::path tmpStandIn() const;
-    // The temporary folder a start uses, looked at and never made: `tmp`, or its stand-in when
-    // something that is not this user's private folder is there.
-    std::filesystem::path usableTmp() const;
 };
 
 inline constexpr const char* kApplicationName = "TarvoCameraHD";
 
-// The process-wide sandbox; fromEnvironment() until one is installed.
+// The process-wide sandbox; fromEnvironment() until one is installed. A program whose user may have
+// no home installs one first (or ends): without a home this ends the process.
 Sandbox currentSandbox();
 void setCurrentSandbox(Sandbox sandbox);
 

@@ -204,7 +204,7 @@ void expectARunOfItsOwn(const UntrustedFolder& c) {
     const UserEnvironment user(home, dir.path());
     std::vector<std::string> args{test_support::tarvoProgram().string(), "--script", script.string(), "--quick-action", "ITEM_2"};
     if (!c.defaultHome) args.insert(args.begin() + 1, {"--home", home.string()});
-    const fs::path socket = sys::instanceSocketPath(c.defaultHome ? sys::Sandbox::fromEnvironment() : sys::Sandbox::underHome(home));
+    const fs::path socket = sys::instanceSocketPath(c.defaultHome ? sys::Sandbox::fromEnvironment().value() : sys::Sandbox::underHome(home));
     if (c.defaultHome) {
         ASSERT_EQ(socket.parent_path(), dir.path() / ("TarvoCameraHD-" + std::to_string(::getuid())));
     }
@@ -238,7 +238,7 @@ TEST(AStartBesideAnUntrustedSocketFolder, LaterStartsReachTheRunningOneInItsStan
     fs::create_directories(box.tmp);
     ::chmod(box.tmp.c_str(), 0777);
     ASSERT_TRUE(box.createFolders());
-    ASSERT_EQ(box.tmp.parent_path(), dir.path() / "user" / ".cache" / "TarvoCameraHD");
+    ASSERT_EQ(box.tmp.parent_path(), home / "Library" / "Caches");
     core::RunLoop loop(std::make_shared<core::ManualClock>());
     std::vector<Handoff> received;
     sys::InstanceClaim running = sys::claimInstance(sys::instanceFolder(box), sys::instanceSocketPath(box), {}, loop,
@@ -309,7 +309,7 @@ TEST(AStartInAnotherEnvironment, HandsOverToTheRunningApplicationOfItsHome) {
         sys::Sandbox box;
         {
             const auto running = environment(c.running);
-            box = sys::Sandbox::fromEnvironment();
+            box = sys::Sandbox::fromEnvironment().value();
         }
         ASSERT_TRUE(box.createFolders());
         core::RunLoop loop(std::make_shared<core::ManualClock>());
@@ -318,7 +318,7 @@ TEST(AStartInAnotherEnvironment, HandsOverToTheRunningApplicationOfItsHome) {
                                                         [&received](const Handoff& h) { received.push_back(h); });
         ASSERT_TRUE(running.server) << running.error;
         const auto later = environment(c.later);
-        ASSERT_NE(sys::instanceSocketPath(sys::Sandbox::fromEnvironment()), sys::instanceSocketPath(box));
+        ASSERT_NE(sys::instanceSocketPath(sys::Sandbox::fromEnvironment().value()), sys::instanceSocketPath(box));
         const std::vector<std::string> args{test_support::tarvoProgram().string(), "--script", script.string(),
                                             "--quick-action", "ITEM_2"};
         const test_support::RunResult run = test_support::runBesideLoop(

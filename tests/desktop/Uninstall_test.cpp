@@ -28,7 +28,7 @@ TEST_F(UninstallTest, TheDefaultPrefixKeepsTheUsersLibraryAndAPendingMovie) {
     EnvScope noData("XDG_DATA_HOME", std::nullopt), noConfig("XDG_CONFIG_HOME", std::nullopt),
         noCache("XDG_CACHE_HOME", std::nullopt), noPictures("XDG_PICTURES_DIR", std::nullopt);
     const fs::path prefix = dir_.path() / "home" / ".local";
-    const sys::Sandbox sandbox = sys::Sandbox::fromEnvironment();
+    const sys::Sandbox sandbox = sys::Sandbox::fromEnvironment().value();
     ASSERT_EQ(sandbox.library, dir_.path() / "home/.local/share/TarvoCameraHD/Library");
     const std::vector<std::pair<fs::path, std::string>> userFiles = {
         {sandbox.photoIndex / "index.sqlite", "the photo index"},

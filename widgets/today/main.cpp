@@ -2,11 +2,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/shared/LaunchMode.h"
 #include "platform/system/program_start.h"
+#include "platform/system/sandbox.h"
 #include "platform/system/url_opener.h"
 #include "widgets/shared/HomeApplication.h"
 #include "widgets/shared/LauncherHost.h"
@@ -45,6 +47,11 @@ int main(int argc, char** argv) {
     if (parsed.options.help) {
         std::fputs(kUsage, stdout);
         return 0;
+    }
+    // Without --home a tap's mode goes to the user's own folders, which a user without a home has not.
+    if (std::string noHome; !parsed.options.home && !sys::Sandbox::fromEnvironment(&noHome)) {
+        std::fprintf(stderr, "TarvoCamHDW: %s; start it with --home DIR for the application's home DIR\n", noHome.c_str());
+        return 1;
     }
     widgets::LauncherHost host(parsed.options, "TarvoCamHDW");
     // The strip shows a mode it could not hand over; this says why when another process holds the file.

@@ -1,5 +1,6 @@
 #include "platform/system/sandbox.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,7 +92,8 @@ TEST(Sandbox, AFolderThatCannotBeMadeIsNamed) {
 }
 
 // What is at tmp and is not this user's private folder is never used, nor changed: a private folder
-// in the user's cache folder serves instead, the same one at every start on that tmp.
+// in the home's cache folder serves instead, the same one at every start on that tmp, whatever the
+// start's environment.
 TEST(Sandbox, ARefusedTemporaryFolderIsLeftAloneForAPrivateOneOfTheUsers) {
     namespace fs = std::filesystem;
     struct Case {
@@ -133,14 +135,12 @@ TEST(Sandbox, ARefusedTemporaryFolderIsLeftAloneForAPrivateOneOfTheUsers) {
         const fs::path refused = s.tmp;
         c.plant(refused, planted);
         const fs::file_status before = fs::symlink_status(refused);
-        const fs::path usable = s.usableTmp();
 
         std::string failure;
         std::string refusal;
         ASSERT_TRUE(s.createFolders(&failure, &refusal)) << failure;
         EXPECT_EQ(refusal.rfind(refused.string() + c.said, 0), 0u) << refusal;
-        EXPECT_EQ(s.tmp.parent_path(), dir.path() / "user" / ".cache" / "TarvoCameraHD");
-        EXPECT_EQ(s.tmp, usable) << "a launcher looking for the socket finds the same folder";
+        EXPECT_EQ(s.tmp.parent_path(), home / "Library" / "Caches");
         EXPECT_EQ(sys::privateFolderProblem(s.tmp), std::nullopt);
         EXPECT_EQ(fs::symlink_status(refused).type(), before.type());
         EXPECT_EQ(fs::symlink_status(refused).permissions(), before.permissions());
@@ -160,7 +160,6 @@ TEST(Sandbox, TheTemporaryFolderIsMadeOrItsStandInMustBePrivateToo) {
     env.set("XDG_CACHE_HOME", (dir.path() / "cache").c_str());
     auto fresh = sys::Sandbox::underHome(dir.path() / "fresh");
     const fs::path wanted = fresh.tmp;
-    EXPECT_EQ(fresh.usableTmp(), wanted);
     std::string refusal;
     ASSERT_TRUE(fresh.createFolders(nullptr, &refusal));
     EXPECT_EQ(fresh.tmp, wanted);
@@ -177,6 +176,43 @@ TEST(Sandbox, TheTemporaryFolderIsMadeOrItsStandInMustBePrivateToo) {
     EXPECT_EQ(failure.rfind(standIn.string() + " is open to others", 0), 0u) << failure;
 }
 
+// A tmp that cannot be made gives way to the stand-in as a refused one does.
+TEST(Sandbox, ATemporaryFolderThatCannotBeMadeGivesWayToTheStandIn) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    auto s = sys::Sandbox::underHome(dir.path() / "home");
+    std::ofstream(dir.path() / "file") << "x";
+    s.tmp = dir.path() / "file" / "tmp";
+    const sys::Sandbox before = s;
+    std::string failure;
+    std::string refusal;
+    ASSERT_TRUE(s.createFolders(&failure, &refusal)) << failure;
+    EXPECT_EQ(refusal.rfind(before.tmp.string() + ": ", 0), 0u) << refusal;
+    EXPECT_EQ(s.tmp, before.tmpStandIn());
+    EXPECT_EQ(sys::privateFolderProblem(s.tmp), std::nullopt);
+}
+
+// Without HOME the password entry gives the home (with neither there are no folders, which the
+// program tests show). TMPDIR is taken as it is, even when nothing is there yet.
+TEST(Sandbox, TheHomeOfThePasswordEntryAndTmpdirAsItIs) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    EnvScope env;
+    env.set("HOME", nullptr);
+    env.set("XDG_RUNTIME_DIR", nullptr);
+    env.set("TMPDIR", (dir.path() / "missing").c_str());
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+        EXPECT_EQ(sys::Sandbox::fromEnvironment().value().caches, fs::path(pw->pw_dir) / ".cache" / "TarvoCameraHD");
+    }
+    env.set("HOME", "/home/u");
+    std::optional<sys::Sandbox> s;
+    EXPECT_NO_THROW(s = sys::Sandbox::fromEnvironment());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->tmp, dir.path() / "missing" / ("TarvoCameraHD-" + std::to_string(::getuid())));
+    env.set("TMPDIR", "relative");
+    EXPECT_EQ(sys::Sandbox::fromEnvironment().value().tmp, fs::path("/tmp") / ("TarvoCameraHD-" + std::to_string(::getuid())));
+}
+
 TEST(Sandbox, XdgFolders) {
     EnvScope env;
     env.set("HOME", "/home/u");
@@ -185,7 +221,7 @@ TEST(Sandbox, XdgFolders) {
     env.set("XDG_CONFIG_HOME", "/config");
     env.set("XDG_RUNTIME_DIR", "/run/user/1");
     env.set("XDG_PICTURES_DIR", nullptr);
-    const auto s = sys::Sandbox::fromEnvironment();
+    const auto s = sys::Sandbox::fromEnvironment().value();
     EXPECT_EQ(s.documents, "/data/TarvoCameraHD/Documents");
     EXPECT_EQ(s.caches, "/cache/TarvoCameraHD");
     EXPECT_EQ(s.preferences, "/config/TarvoCameraHD");
@@ -202,7 +238,7 @@ TEST(Sandbox, XdgDefaultsAndRelativeValuesIgnored) {
     env.set("XDG_CACHE_HOME", nullptr);
     env.set("XDG_CONFIG_HOME", nullptr);
     env.set("XDG_PICTURES_DIR", nullptr);
-    const auto s = sys::Sandbox::fromEnvironment();
+    const auto s = sys::Sandbox::fromEnvironment().value();
     EXPECT_EQ(s.documents, "/home/u/.local/share/TarvoCameraHD/Documents");
     EXPECT_EQ(s.caches, "/home/u/.cache/TarvoCameraHD");
     EXPECT_EQ(s.preferences, "/home/u/.config/TarvoCameraHD");
@@ -218,7 +254,7 @@ TEST(Sandbox, PicturesFolderFromUserDirs) {
     env.set("HOME", "/home/u");
     env.set("XDG_CONFIG_HOME", dir.path().c_str());
     env.set("XDG_PICTURES_DIR", nullptr);
-    EXPECT_EQ(sys::Sandbox::fromEnvironment().photoLibrary, "/home/u/Bilder/TarvoCameraHD");
+    EXPECT_EQ(sys::Sandbox::fromEnvironment().value().photoLibrary, "/home/u/Bilder/TarvoCameraHD");
 }
 
 TEST(Sandbox, ScopeInstallsAndRestores) {

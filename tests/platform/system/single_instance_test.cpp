@@ -78,7 +78,7 @@ TEST(InstanceFolder, BelongsToTheHomeWhateverTheTemporaryFolder) {
     for (auto [temporary, runtime] : {std::pair<const TempDir*, const char*>{&a, nullptr}, {&b, nullptr}, {&a, "/run/user/1"}}) {
         EnvScope tmp{"TMPDIR", temporary->path().string()};
         EnvScope run{"XDG_RUNTIME_DIR", runtime ? std::optional<std::string>(runtime) : std::nullopt};
-        starts.push_back(sys::Sandbox::fromEnvironment());
+        starts.push_back(sys::Sandbox::fromEnvironment().value());
     }
     for (const sys::Sandbox& start : starts) {
         EXPECT_EQ(sys::instanceFolder(start), "/home/u/.config/TarvoCameraHD/instance");

@@ -79,8 +79,6 @@ protected:
     }
 
     TempDir dir_;
-    // Where the stand-in for a refused temporary folder of the home is.
-    EnvScope cache_{"XDG_CACHE_HOME", (dir_.path() / "cache").string()};
     fs::path home_ = dir_.path() / "home";
     fs::path log_ = dir_.path() / "started.log";
     fs::path program_ = argumentRecorder(dir_.path() / "bin", "TarvoCameraHD", log_);
