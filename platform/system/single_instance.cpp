@@ -516,10 +516,12 @@ InstanceClaim claimInstance(const std::filesystem::path& folder, const std::file
     makePrivateFolder(folder, made);
     return reachHolder(folder, handoff, timeouts, [&](Fd& lock) {
         InstanceClaim claim;
-        // A name a crashed run left would send later starts to a socket nobody listens on.
+        // A name a crashed run left would send later starts to a socket nobody listens on; a run
+        // killed while writing it left its temporary file.
         const std::filesystem::path note = folder / kSocketNoteName;
         std::error_code ec;
         std::filesystem::remove(note, ec);
+        removeInterruptedWrites(note);
         Fd socketFolder;
         std::string problem;
         const std::optional<sockaddr_un> address = addressThroughFolder(socket, socketFolder, problem);

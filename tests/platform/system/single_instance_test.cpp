@@ -183,6 +183,18 @@ TEST_F(SingleInstanceTest, AStaleSocketIsReplaced) {
     EXPECT_TRUE(secondStart({}).handedOver) << "the replacement answers";
 }
 
+// A run killed while it wrote the socket's name left that write's temporary file: the next holder
+// removes it, and nothing else in the folder.
+TEST_F(SingleInstanceTest, AKilledWriteOfTheSocketsNameIsRemovedByTheNextHolder) {
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "socket.tmp-a1B2c3") << dir_.path().string();
+    std::ofstream(folder_ / "notes.tmp-a1B2c3") << "kept";
+    sys::InstanceClaim fresh = claim({});
+    ASSERT_TRUE(fresh.server) << fresh.error;
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "socket.tmp-a1B2c3"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "notes.tmp-a1B2c3"));
+}
+
 TEST_F(SingleInstanceTest, AClientThatSendsNonsenseIsRefusedAndTheServerGoesOn) {
     sys::InstanceClaim first = claim({});
     ASSERT_TRUE(first.server);
