@@ -196,20 +196,20 @@ int run(const app::CommandLine& options) {
         return std::make_shared<core::ThreadQueue>(label);
     });
     sensors::MotionScope motionScope(motion);
-    // The camera, the queues and the photo library outlive the window and the screens it holds.
-    capture::Error cameraError;
-    std::shared_ptr<capture::CameraSystem> cameras = capture::makeCameraSystem(
-        loop, options.camera, profile->cameraCatalogue, nullptr, cameraError);
-    if (!cameras) {
-        std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
-        return 1;
-    }
-    if (!cameraError.message.empty()) std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
     // Headless runs stay on the main loop and in virtual time; the window uses real threads.
     auto makeQueue = [&loop, headless = options.headless](const std::string& label) -> std::shared_ptr<core::SerialQueue> {
         if (headless) return std::make_shared<core::LoopQueue>(loop, label);
         return std::make_shared<core::ThreadQueue>(label);
     };
+    // The camera, the queues and the photo library outlive the window and the screens it holds.
+    capture::Error cameraError;
+    std::shared_ptr<capture::CameraSystem> cameras = capture::makeCameraSystem(
+        loop, options.camera, profile->cameraCatalogue, nullptr, cameraError, makeQueue("camera drawing"));
+    if (!cameras) {
+        std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
+        return 1;
+    }
+    if (!cameraError.message.empty()) std::fprintf(stderr, "TarvoCameraHD: %s\n", cameraError.message.c_str());
     const std::shared_ptr<core::SerialQueue> photoQueue = makeQueue("photo library");
     const sys::Sandbox& box = sys::currentSandbox();
     photos::LibraryConfig libraryConfig;

@@ -7,9 +7,9 @@ namespace capture {
 
 std::unique_ptr<CameraSystem> makeCameraSystem(core::RunLoop& loop, const std::string& name,
                                                const std::string& catalogue, std::shared_ptr<AudioSource> microphone,
-                                               Error& error) {
+                                               Error& error, std::shared_ptr<core::SerialQueue> drawing) {
     static const std::string v4l2 = "v4l2:";
-    if (name == "synthetic") return SyntheticCameraSystem::load(loop, catalogue, error);
+    if (name == "synthetic") return SyntheticCameraSystem::load(loop, catalogue, error, std::move(drawing));
     if (name.compare(0, v4l2.size(), v4l2) == 0) {
         const std::string path = name.substr(v4l2.size());
         if (!V4l2CameraSystem::isVideoNodePath(path)) {

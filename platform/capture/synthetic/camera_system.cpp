@@ -6,10 +6,12 @@
 
 namespace capture {
 
-SyntheticCameraSystem::SyntheticCameraSystem(core::RunLoop& loop, const SyntheticCatalogue& catalogue)
+SyntheticCameraSystem::SyntheticCameraSystem(core::RunLoop& loop, const SyntheticCatalogue& catalogue,
+                                             std::shared_ptr<core::SerialQueue> drawing)
     : CameraSystem(loop), name_(catalogue.name), faults_(std::make_shared<SyntheticFaults>()) {
+    if (!drawing) drawing = std::make_shared<core::LoopQueue>(loop, "camera drawing");
     for (const auto& d : catalogue.devices)
-        devices_.push_back(std::make_shared<SyntheticDevice>(loop, d, faults_, catalogue.sceneKelvin));
+        devices_.push_back(std::make_shared<SyntheticDevice>(loop, d, faults_, catalogue.sceneKelvin, drawing));
     if (catalogue.hasMicrophone) microphone_ = std::make_shared<SyntheticAudioSource>(loop);
 }
 
@@ -19,7 +21,8 @@ std::filesystem::path SyntheticCameraSystem::catalogueDirectory() {
 }
 
 std::unique_ptr<SyntheticCameraSystem> SyntheticCameraSystem::load(core::RunLoop& loop,
-                                                                   const std::string& catalogueName, Error& error) {
+                                                                   const std::string& catalogueName, Error& error,
+                                                                   std::shared_ptr<core::SerialQueue> drawing) {
     // The name picks a file in the catalogue folder, never a path elsewhere.
     const bool plain = !catalogueName.empty() && catalogueName.find_first_of("/\\") == std::string::npos &&
                        catalogueName != "." && catalogueName != "..";
@@ -27,12 +30,13 @@ std::unique_ptr<SyntheticCameraSystem> SyntheticCameraSystem::load(core::RunLoop
         error = {ErrorCode::DeviceNotFound, "bad camera catalogue name: " + catalogueName};
         return nullptr;
     }
-    return loadFile(loop, catalogueDirectory() / (catalogueName + ".json"), error);
+    return loadFile(loop, catalogueDirectory() / (catalogueName + ".json"), error, std::move(drawing));
 }
 
 std::unique_ptr<SyntheticCameraSystem> SyntheticCameraSystem::loadFile(core::RunLoop& loop,
                                                                        const std::filesystem::path& file,
-                                                                       Error& error) {
+                                                                       Error& error,
+                                                                       std::shared_ptr<core::SerialQueue> drawing) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = {ErrorCode::DeviceNotFound, "no camera catalogue " + file.string()};
@@ -46,7 +50,7 @@ std::unique_ptr<SyntheticCameraSystem> SyntheticCameraSystem::loadFile(core::Run
         error = {ErrorCode::DeviceNotFound, file.string() + ": " + why};
         return nullptr;
     }
-    return std::make_unique<SyntheticCameraSystem>(loop, cat);
+    return std::make_unique<SyntheticCameraSystem>(loop, cat, std::move(drawing));
 }
 
 std::vector<std::shared_ptr<Device>> SyntheticCameraSystem::devices() const {

@@ -11,16 +11,19 @@
 
 namespace capture {
 
-// The default camera backend: the devices of a catalogue, each drawing its own scene.
+// The default camera backend: the devices of a catalogue, each drawing its own scene. The frames
+// are drawn on `drawing` (a thread of its own in a window), or on the loop when none is given.
 class SyntheticCameraSystem final : public CameraSystem {
 public:
-    SyntheticCameraSystem(core::RunLoop& loop, const SyntheticCatalogue& catalogue);
+    SyntheticCameraSystem(core::RunLoop& loop, const SyntheticCatalogue& catalogue,
+                          std::shared_ptr<core::SerialQueue> drawing = nullptr);
 
     // resources/cameras/<name>.json; null with `error` set when it is missing or malformed.
     static std::unique_ptr<SyntheticCameraSystem> load(core::RunLoop& loop, const std::string& catalogueName,
-                                                       Error& error);
+                                                       Error& error, std::shared_ptr<core::SerialQueue> drawing = nullptr);
     static std::unique_ptr<SyntheticCameraSystem> loadFile(core::RunLoop& loop, const std::filesystem::path& file,
-                                                           Error& error);
+                                                           Error& error,
+                                                           std::shared_ptr<core::SerialQueue> drawing = nullptr);
     // Where the catalogues live: $TARVO_RESOURCE_DIR/cameras, else the build's resource folder.
     static std::filesystem::path catalogueDirectory();
 

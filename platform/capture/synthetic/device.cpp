@@ -20,15 +20,23 @@ double lensPower(DeviceType type) {
 
 constexpr double kFocusTime = 0.3;
 constexpr double kSmoothFocusTime = 0.6;
-constexpr int kPoolSize = 4;
 // What the automatic exposure takes for the scene without the torch.
 constexpr FrameDuration kMeteredDuration{1, 60};
 constexpr float kMeteredISO = 100;
 }  // namespace
 
 SyntheticDevice::SyntheticDevice(core::RunLoop& loop, DeviceDescription description,
-                                 std::shared_ptr<SyntheticFaults> faults, float sceneKelvin)
-    : Device(loop, std::move(description)), faults_(std::move(faults)), sceneKelvin_(sceneKelvin) {
+                                 std::shared_ptr<SyntheticFaults> faults, float sceneKelvin,
+                                 std::shared_ptr<core::SerialQueue> drawing)
+    : Device(loop, std::move(description)),
+      faults_(std::move(faults)),
+      sceneKelvin_(sceneKelvin),
+      stream_(loop, std::move(drawing),
+              [faults = faults_, renderer = SceneRenderer()](media::Image& img, const SceneState& scene,
+                                                             std::uint64_t index, bool unchanged) {
+                  if (faults->beforeDrawing) faults->beforeDrawing(index);
+                  renderer.render(img, scene, index, unchanged);
+              }) {
     reportWhiteBalanceGains(gainsForTemperatureAndTint({sceneKelvin_, 0}));
     reportLensPosition(focusTargetAt(focusPointOfInterest()));
     reportMeteredExposure(kMeteredDuration, kMeteredISO);
@@ -42,21 +50,11 @@ Error SyntheticDevice::open() {
 }
 
 Error SyntheticDevice::startStreaming(StreamHandler handler) {
-    std::uint64_t gen;
-    {
-        std::lock_guard lock(streamMutex_);
-        handler_ = std::move(handler);
-        streaming_ = true;
-        gen = ++streamGeneration_;
-    }
+    const std::uint64_t run = stream_.start(std::move(handler));
     std::weak_ptr<SyntheticDevice> weak = weak_from_this();
-    loop().post([weak, gen] {
+    loop().post([weak, run] {
         auto self = weak.lock();
-        if (!self) return;
-        {
-            std::lock_guard lock(self->streamMutex_);
-            if (!self->streaming_ || self->streamGeneration_ != gen) return;
-        }
+        if (!self || !self->stream_.isCurrent(run)) return;
         self->nextIndex_ = 0;
         self->streamStart_ = self->loop().clock().now();
         self->scheduleTicks();
@@ -67,37 +65,18 @@ Error SyntheticDevice::startStreaming(StreamHandler handler) {
 }
 
 void SyntheticDevice::stopStreaming() {
-    std::uint64_t gen;
-    {
-        std::lock_guard lock(streamMutex_);
-        if (!streaming_) return;
-        streaming_ = false;
-        handler_ = {};
-        gen = ++streamGeneration_;
-    }
+    const std::optional<std::uint64_t> stopped = stream_.stop();
+    if (!stopped) return;
     std::weak_ptr<SyntheticDevice> weak = weak_from_this();
-    loop().post([weak, gen] {
+    loop().post([weak, run = *stopped] {
         auto self = weak.lock();
-        if (!self) return;
-        std::lock_guard lock(self->streamMutex_);
-        if (self->streamGeneration_ == gen) self->frameTimer_.invalidate();
+        if (self && self->stream_.isCurrent(run)) self->frameTimer_.invalidate();
     });
 }
 
-bool SyntheticDevice::isStreaming() const {
-    std::lock_guard lock(streamMutex_);
-    return streaming_;
-}
+bool SyntheticDevice::isStreaming() const { return stream_.isStreaming(); }
 
-void SyntheticDevice::failStream(Error error) {
-    StreamHandler h;
-    {
-        std::lock_guard lock(streamMutex_);
-        if (!streaming_) return;
-        h = handler_;
-    }
-    if (h.onError) h.onError(std::move(error));
-}
+void SyntheticDevice::failStream(Error error) { stream_.fail(std::move(error)); }
 
 void SyntheticDevice::scheduleTicks() {
     const double seconds = activeVideoMinFrameDuration().seconds();
@@ -117,59 +96,14 @@ void SyntheticDevice::didChangeFormat() {
 }
 
 void SyntheticDevice::tick() {
-    StreamHandler h;
-    {
-        std::lock_guard lock(streamMutex_);
-        if (!streaming_) return;
-        h = handler_;
-    }
     const core::Nanos now = loop().clock().now();
     // Ticks the loop could not run in time are skipped, and their indexes with them.
     const auto elapsed = static_cast<std::uint64_t>(std::max<core::Nanos>(0, now - streamStart_));
     const std::uint64_t byTime = (elapsed + static_cast<std::uint64_t>(periodNs_) / 2) / static_cast<std::uint64_t>(periodNs_);
     const std::uint64_t index = std::max(nextIndex_, byTime > 0 ? byTime - 1 : 0);
     nextIndex_ = index + 1;
-    // The previous frame is still on its way: making this one would only waste time.
-    if (h.wantsFrame && !h.wantsFrame()) return;
-
-    const SceneState scene = sceneState();
-    VideoFrame frame;
-    frame.timestamp = now;
-    frame.index = index;
-    if (scene.width > 0 && scene.height > 0) {
-        bool unchanged = false;
-        media::Image& img = frameBuffer(scene, unchanged);
-        renderer_.render(img, scene, index, unchanged);
-        frame.image = img;
-    }
-    if (h.onFrame) h.onFrame(std::move(frame));
-}
-
-media::Image& SyntheticDevice::frameBuffer(const SceneState& scene, bool& unchanged) {
-    // A buffer nobody else holds any more can be drawn into again; if it still shows this scene only
-    // the moving bands need drawing.
-    Buffer* free = nullptr;
-    for (auto& b : pool_) {
-        if (b.image.useCount() != 1 || b.image.width() != scene.width || b.image.height() != scene.height) continue;
-        if (b.drawn && b.scene == scene) {
-            free = &b;
-            break;
-        }
-        if (!free) free = &b;
-    }
-    if (!free) {
-        if (pool_.size() >= kPoolSize) {
-            // Buffers of an old size, or still held by someone: let them go to their holders.
-            pool_.erase(pool_.begin());
-        }
-        // Not cleared: a buffer not drawn yet gets every pixel from the renderer.
-        pool_.push_back(Buffer{media::Image::createForOverwrite(scene.width, scene.height), scene, false});
-        free = &pool_.back();
-    }
-    unchanged = free->drawn && free->scene == scene;
-    free->scene = scene;
-    free->drawn = true;
-    return free->image;
+    // The picture is taken now, with the settings of now, whenever it is drawn.
+    stream_.capture({index, now, sceneState()});
 }
 
 float SyntheticDevice::focusTargetAt(core::Point poi) const {

@@ -1,21 +1,21 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
-#include <vector>
 
 #include "platform/capture/device.h"
 #include "platform/capture/synthetic/faults.h"
 #include "platform/capture/synthetic/scene.h"
+#include "platform/capture/synthetic/stream.h"
 
 namespace capture {
 
-// A camera that draws its own picture (see SceneRenderer) at the active frame rate on the main
-// loop's clock, and shows on it every setting the app makes.
+// A camera that draws its own picture (see SceneRenderer) and shows on it every setting the app
+// makes. It takes its pictures at the active frame rate on the main loop's clock, and draws them on
+// `drawing` (see SyntheticStream).
 class SyntheticDevice final : public Device, public std::enable_shared_from_this<SyntheticDevice> {
 public:
     SyntheticDevice(core::RunLoop& loop, DeviceDescription description, std::shared_ptr<SyntheticFaults> faults,
-                    float sceneKelvin);
+                    float sceneKelvin, std::shared_ptr<core::SerialQueue> drawing);
     ~SyntheticDevice() override;
 
     Error open() override;
@@ -40,14 +40,8 @@ protected:
     void didChangeTorch() override;
 
 private:
-    struct Buffer {
-        media::Image image;
-        SceneState scene;
-        bool drawn = false;
-    };
     void scheduleTicks();
     void tick();
-    media::Image& frameBuffer(const SceneState& scene, bool& unchanged);
     float focusTargetAt(core::Point poi) const;
     // How much light the scene gets: more with the torch.
     float sceneLight() const;
@@ -58,20 +52,14 @@ private:
 
     std::shared_ptr<SyntheticFaults> faults_;
     float sceneKelvin_;
-    SceneRenderer renderer_;
-
-    mutable std::mutex streamMutex_;  // the handler is set from the session queue
-    StreamHandler handler_;
-    bool streaming_ = false;
-    std::uint64_t streamGeneration_ = 0;
+    // Started and stopped from the session queue.
+    SyntheticStream stream_;
 
     // Loop-thread state of the running stream.
     core::Timer frameTimer_;
     core::Nanos periodNs_ = 0;
     core::Nanos streamStart_ = 0;
     std::uint64_t nextIndex_ = 0;
-    core::Nanos lastTick_ = 0;
-    std::vector<Buffer> pool_;
     core::DelayedTask focusSettle_;
     float lightAtExposureLock_ = 1.0f;
 };

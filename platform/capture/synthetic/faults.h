@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 
 namespace capture {
 
@@ -9,6 +11,8 @@ struct SyntheticFaults {
     std::atomic<bool> refuseLock{false};         // lockForConfiguration() answers false
     std::atomic<bool> deviceBusy{false};         // a device input cannot be made: the camera is in use
     std::atomic<bool> microphoneMissing{false};  // no audio device
+    // Runs where a frame is drawn, before it is drawn: a slow drawing. Set before the stream starts.
+    std::function<void(std::uint64_t index)> beforeDrawing;
 };
 
 }  // namespace capture

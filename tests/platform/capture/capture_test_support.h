@@ -17,10 +17,12 @@ struct CaptureFixture : ::testing::Test {
     core::RunLoop loop{clock};
     core::MainLoopScope scope{loop};
 
-    std::unique_ptr<SyntheticCameraSystem> load(const std::string& name) {
+    // Frames are drawn on the loop unless a queue for the drawing is given.
+    std::unique_ptr<SyntheticCameraSystem> load(const std::string& name,
+                                                std::shared_ptr<core::SerialQueue> drawing = nullptr) {
         Error error;
         auto system = SyntheticCameraSystem::loadFile(
-            loop, std::string(TARVO_SOURCE_DIR) + "/resources/cameras/" + name + ".json", error);
+            loop, std::string(TARVO_SOURCE_DIR) + "/resources/cameras/" + name + ".json", error, std::move(drawing));
         EXPECT_TRUE(system) << error.message;
         return system;
     }

@@ -91,7 +91,8 @@ TEST_F(CatalogueTest, FormatOrderIsTheSameWhateverTheOrderFound) {
         desc.uniqueID = "shuffled";
         desc.formats = listed;
         std::shuffle(desc.formats.begin(), desc.formats.end(), rng);
-        SyntheticDevice again(loop, desc, std::make_shared<SyntheticFaults>(), 5000);
+        SyntheticDevice again(loop, desc, std::make_shared<SyntheticFaults>(), 5000,
+                              std::make_shared<core::LoopQueue>(loop, "drawing"));
         EXPECT_EQ(again.formats(), listed);
     }
     // Within one size and rate, 420v comes before 420f before the rest.
