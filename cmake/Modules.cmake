@@ -63,6 +63,9 @@ function(tarvo_tests DIR)
   endif()
   string(REPLACE "/" "_" name "test_${DIR}")
   add_executable(${name} ${sources})
+  # A test file is small beside the test framework's headers: compiled a batch at a time, those
+  # are read and instantiated once per batch instead of once per file.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   target_link_libraries(${name} PRIVATE ${libraries} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TARVO_TEST_DATA_DIR="${CMAKE_SOURCE_DIR}/tests/data"

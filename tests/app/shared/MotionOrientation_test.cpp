@@ -58,7 +58,7 @@ TEST(OrientationBandsTest, ReadingsGiveTheirOrientation) {
         {std::cos(0.7), std::sin(0.7), 0.0, std::nullopt},  // a = pi - 0.7: gap
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << " " << c.y << " " << c.z);
+        SCOPED_TRACE(::testing::Message() << c.x << " " << c.y << " " << c.z);
         EXPECT_EQ(orientationFromAcceleration(c.x, c.y, c.z), c.expected);
     }
 }

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr core::Nanos kFramePeriod = 1'000'000'000 / 30;
+using movie_test::kFramePeriod;
 
 // A plain picture, or noise that compresses badly and so fills a file quickly.
 media::Image frameNumber(int n, bool noisy) {

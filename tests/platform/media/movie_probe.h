@@ -6,9 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/clock.h"
 #include "tests/support/run_program.h"
 
 namespace movie_test {
+
+// The tests' movies run at 30 frames a second.
+inline constexpr core::Nanos kFramePeriod = 1'000'000'000 / 30;
 
 // ffprobe's JSON description of the file's streams and format; null when ffprobe fails.
 inline nlohmann::json probe(const std::string& path) {

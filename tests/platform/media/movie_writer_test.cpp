@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using media::MovieSettings;
 using media::MovieWriter;
 
-constexpr core::Nanos kFramePeriod = 1'000'000'000 / 30;
+using movie_test::kFramePeriod;
 
 // A grey picture with a bright bar that moves with the frame number, so frames differ.
 media::Image makeFrame(int w, int h, int n) {

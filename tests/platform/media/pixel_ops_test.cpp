@@ -119,7 +119,7 @@ TEST(PixelOps, PlacedRegionsMatchTurningMirroringAndCutting) {
     const std::optional<Turn> turns[] = {std::nullopt, Turn::Clockwise90, Turn::Half, Turn::Counterclockwise90};
     for (const auto& turn : turns) {
         for (const bool mirrored : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "turn " << (turn ? static_cast<int>(*turn) : -1) << " mirror " << mirrored);
+            SCOPED_TRACE(::testing::Message() << "turn " << (turn ? static_cast<int>(*turn) : -1) << " mirror " << mirrored);
             const media::Image turned = turn ? media::rotate(src, *turn) : src;
             const media::Image whole = mirrored ? media::mirror(turned, media::MirrorAxis::LeftRight) : turned;
             int w = 0, h = 0;

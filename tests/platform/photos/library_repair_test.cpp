@@ -106,7 +106,7 @@ TEST_F(LibraryRepair, MovieStoppedAtEveryStepEndsInExactlyOnePlace) {
     std::size_t savedCount = 0;
     for (const bool withLocation : {false, true}) {
         for (int stopAt = 1;; ++stopAt) {
-            SCOPED_TRACE(testing::Message() << "location " << withLocation << " step " << stopAt);
+            SCOPED_TRACE(::testing::Message() << "location " << withLocation << " step " << stopAt);
             test::makeMovie(temp);
             const std::size_t before = library->assetCount();
             CreationOptions options;
@@ -469,7 +469,7 @@ TEST_P(IndexShape, AnIndexOfAnotherShapeIsBuiltAgainOnceAndThenWorks) {
     runSql(config.indexFile, GetParam().sql);
 
     for (int start = 1; start <= 3; ++start) {
-        SCOPED_TRACE(testing::Message() << "start " << start);
+        SCOPED_TRACE(::testing::Message() << "start " << start);
         reopen();
         ASSERT_TRUE(library);
         EXPECT_EQ(library->assetCount(), 4u);

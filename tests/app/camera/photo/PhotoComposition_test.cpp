@@ -98,7 +98,7 @@ TEST_F(PhotoCompositionTest, TurnAndMirrorTableAfterJpegRoundTrip) {
     };
     const media::Image frame = quadrantFrame(320, 240);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << (c.dev == CameraDevBack ? "back" : "front") << " orientation "
+        SCOPED_TRACE(::testing::Message() << (c.dev == CameraDevBack ? "back" : "front") << " orientation "
                                         << c.orientation << (c.mirrorSetting ? " mirror on" : " mirror off"));
         PhotoInputs in;
         in.cameraDev = c.dev;
@@ -202,7 +202,7 @@ TEST_F(PhotoCompositionTest, BandsGiveThePhotoTheStepsWouldMakeWhole) {
                 if (extra == 1) plan.downscale = photoTurnIsPortrait(angle) ? PixelSize{150, 200} : PixelSize{200, 150};
                 if (extra == 2) plan.squareCut = PixelSize{240, 240};
                 for (const bool stamped : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << "angle " << angle << " mirror " << mirror << " extra " << extra
+                    SCOPED_TRACE(::testing::Message() << "angle " << angle << " mirror " << mirror << " extra " << extra
                                                     << " stamp " << stamped);
                     const std::optional<std::string> stamp = stamped ? std::optional(text) : std::nullopt;
                     const media::Image expected = stepByStep(frame, plan, stamp);

@@ -87,7 +87,7 @@ TEST(PhotoGeometry, EveryPhotoRowGivesItsSizeWithExactAndFallbackFormats) {
     ASSERT_EQ(front.size(), 7u);
     for (const Case& c : cases) {
         const ResoRow& row = (c.dev == CameraDevBack ? back : front).at(static_cast<std::size_t>(c.row));
-        SCOPED_TRACE(testing::Message() << (c.dev == CameraDevBack ? "back" : "front") << " row " << c.row << " on "
+        SCOPED_TRACE(::testing::Message() << (c.dev == CameraDevBack ? "back" : "front") << " row " << c.row << " on "
                                         << c.formatW << "x" << c.formatH);
         PhotoInputs in;
         in.cameraDev = c.dev;

@@ -116,7 +116,7 @@ TEST_F(PhotoMetadataTest, GpsBlockFromTheFix) {
         {{0.0, 0.0, 0.0}, "N", "E", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.fix.latitude << "," << c.fix.longitude << "," << c.fix.altitude);
+        SCOPED_TRACE(::testing::Message() << c.fix.latitude << "," << c.fix.longitude << "," << c.fix.altitude);
         FixedLocation location(c.fix);
         const auto gps = photoGpsPosition(&location);
         ASSERT_TRUE(gps);

@@ -30,7 +30,7 @@ TEST(ControlRotationTest, PollTakesOnlyNewValuesFromOneToFour) {
     const Case cases[] = {{0, 1, false}, {1, 1, false}, {3, 1, true}, {3, 3, false}, {5, 3, false},
                           {6, 3, false}, {4, 3, true},  {2, 4, true}, {1, 2, true},  {-1, 1, false}, {7, 1, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.polled << " after " << c.now);
+        SCOPED_TRACE(::testing::Message() << c.polled << " after " << c.now);
         EXPECT_EQ(orientationAccepted(c.polled, c.now), c.taken);
     }
 }

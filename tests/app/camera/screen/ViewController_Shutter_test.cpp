@@ -200,7 +200,7 @@ TEST_F(ShutterTest, RetryChain) {
         int failures;
     };
     for (const Case c : {Case{0}, Case{1}, Case{2}, Case{5}, Case{6}}) {
-        SCOPED_TRACE(testing::Message() << c.failures << " failures");
+        SCOPED_TRACE(::testing::Message() << c.failures << " failures");
         common::filePathDelete(common::subPhotoTempFile());
         const std::size_t before = photosInLibrary();
         const std::size_t alertsBefore = alertCount();
