@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/env_scope.h"
+#include "tests/support/read_all.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_environment.h"
@@ -22,10 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::readAll;
 
 std::vector<fs::path> everythingIn(const fs::path& folder) {
     std::vector<fs::path> found;
