@@ -60,6 +60,7 @@
 #include "platform/ui/backend_window.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/clipboard_x11.h"
+#include "platform/ui/session_bus.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_fit.h"
@@ -446,5 +447,8 @@ int main(int argc, char** argv) {
         std::printf("%s\n", app::versionText().c_str());
         return 0;
     }
+    // Made before the program's first thread (see connectToSessionBus): the single-instance server,
+    // the queues and the sensors start theirs before the window opens.
+    if (!parsed.options.headless) ui::connectToSessionBus();
     return run(parsed.options);
 }

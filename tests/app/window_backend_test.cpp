@@ -24,6 +24,7 @@
 #include "platform/ui/renderer.h"
 #include "tests/app/camera/fixtures/ScreenPicture.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -38,11 +39,12 @@ using test_support::runProgramTo;
 
 // A window on an X server of the test's own, big enough for the phone-sized window. Xvfb picks its
 // display number itself, so tests that start servers at the same time never take the same one.
-std::vector<std::string> windowCommand(const test_support::PrivateXServer& x) {
+// The session bus is the test's own too, as a desktop has one: without, libdbus would start one.
+std::vector<std::string> windowCommand(const test_support::PrivateXServer& x, const test_support::PrivateBus& bus) {
     // The display stack (D-Bus, X11 and GL drivers loaded by SDL) keeps allocations of its own to
     // the end; under the leak checker only headless runs, which are all our code, are checked.
-    return {"env", "DISPLAY=" + x.display(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1",
-            test_support::tarvoProgram().string()};
+    return {"env", "DISPLAY=" + x.display(), "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
+            "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", test_support::tarvoProgram().string()};
 }
 
 constexpr const char* kScreen = "800x1000x24";
@@ -50,6 +52,7 @@ constexpr const char* kScreen = "800x1000x24";
 TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     const test_support::PrivateXServer x(kScreen);
     if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const test_support::PrivateBus bus;
     const fs::path app = test_support::tarvoProgram();
     ASSERT_TRUE(fs::exists(app)) << "build TarvoCameraHD first";
     const fs::path dir = fs::temp_directory_path() / ("tarvo_window_test_" + std::to_string(getpid()));
@@ -63,7 +66,7 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     // window (real time) and a headless run (virtual time).
     const std::vector<std::string> common = {"--script", script.string(), "--scale", "1", "--lang", "en",
                                              "--device", "plain-phone"};
-    std::vector<std::string> windowed = windowCommand(x);
+    std::vector<std::string> windowed = windowCommand(x, bus);
     windowed.insert(windowed.end(), common.begin(), common.end());
     windowed.insert(windowed.end(), {"--home", (dir / "home-window").string()});
     // The permission questions were answered at an earlier start, so no prompt covers the page
@@ -108,12 +111,13 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
 TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
     const test_support::PrivateXServer x(kScreen);
     if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const test_support::PrivateBus bus;
     const fs::path dir = fs::temp_directory_path() / ("tarvo_window_ask_" + std::to_string(getpid()));
     fs::create_directories(dir);
     const fs::path script = dir / "run.script";
     auto runWindow = [&](const std::string& text, bool reset) {
         std::ofstream(script) << text;
-        std::vector<std::string> args = windowCommand(x);
+        std::vector<std::string> args = windowCommand(x, bus);
         args.insert(args.end(), {"--script", script.string(), "--lang", "en", "--home", (dir / "home").string()});
         if (reset) args.push_back("--reset-permissions");
         return runProgram(args);
@@ -140,6 +144,7 @@ TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
 TEST(WindowBackendTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {
     const test_support::PrivateXServer x(kScreen);
     if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const test_support::PrivateBus bus;
     ASSERT_TRUE(app::setLanguage("en", fs::path(TARVO_BINARY_DIR) / "resources"));
     const TempDir dir("tarvo-window-refused");
     const fs::path home = dir.path() / "home";
@@ -157,7 +162,7 @@ TEST(WindowBackendTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {
     auto runWindow = [&](const std::string& script) {
         fs::remove(shot);
         std::ofstream(dir.path() / "run.script") << script;
-        std::vector<std::string> args = windowCommand(x);
+        std::vector<std::string> args = windowCommand(x, bus);
         args.insert(args.end(), {"--script", (dir.path() / "run.script").string(), "--scale", "1", "--lang", "en",
                                  "--home", home.string(), "--print-tree"});
         Seen seen{runProgramTo(args, tree), {}, {}};
@@ -193,6 +198,37 @@ TEST(WindowBackendTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {
     // Third start: past that alert, the shutter saves nothing.
     EXPECT_EQ(runWindow("wait 1.0\nalert 0\ntap-view uiButtonRec\nwait 1.5\nquit\n").exitCode, 0);
     EXPECT_EQ(photos(), 0u);
+}
+
+// Started from a terminal that names no session bus, the program gets one from libdbus, which
+// forks and runs dbus-launch for SDL. A stand-in dbus-launch notes how many threads the program had
+// then: one, or the child could wait for ever on a lock another thread held at the fork.
+TEST(WindowBackendTest, WithoutASessionBusTheProgramForksOnlyWhileItHasOneThread) {
+    // libdbus runs the installed one first, and the stand-in only where there is none.
+    if (fs::exists("/usr/bin/dbus-launch")) GTEST_SKIP() << "dbus-launch is installed";
+    const test_support::PrivateXServer x(kScreen);
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const TempDir dir("tarvo-window-no-bus");
+    const fs::path bin = dir.path() / "bin";
+    const fs::path threads = dir.path() / "threads";
+    fs::create_directories(bin);
+    std::ofstream(bin / "dbus-launch") << "#!/bin/sh\nls /proc/$PPID/task | wc -l >> '" << threads.string()
+                                       << "'\nexit 1\n";
+    fs::permissions(bin / "dbus-launch", fs::perms::owner_all);
+    std::ofstream(dir.path() / "quit.script") << "quit\n";
+    const char* path = std::getenv("PATH");
+    test_support::ServerProcess program;
+    program.start({"env", "-u", "DBUS_SESSION_BUS_ADDRESS", "-u", "XDG_RUNTIME_DIR", "DISPLAY=" + x.display(),
+                   "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin"),
+                   "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", test_support::tarvoProgram().string(), "--home",
+                   (dir.path() / "home").string(), "--script", (dir.path() / "quit.script").string()},
+                  nullptr);
+    EXPECT_EQ(program.waitFor(std::chrono::seconds(120)), 0) << "the program ends";
+    std::ifstream noted(threads);
+    std::vector<std::string> forks;
+    for (std::string line; std::getline(noted, line);) forks.push_back(line);
+    ASSERT_FALSE(forks.empty()) << "the stand-in dbus-launch was not run";
+    for (const std::string& count : forks) EXPECT_EQ(count, "1") << "threads at a fork";
 }
 
 // ---- A desktop of the test's own: an X server with a window manager, driven with xdotool.
@@ -275,8 +311,9 @@ core::Point viewCentre(const std::vector<std::string>& program, const std::strin
 class Desktop {
 public:
     explicit Desktop(const std::string& screen) : x_(screen, test_support::WindowManager::Openbox) {}
-    bool up() const { return !x_.display().empty(); }
+    bool up() const { return !x_.display().empty() && !bus_.address().empty(); }
     const test_support::PrivateXServer& x() const { return x_; }
+    const std::string& sessionBus() const { return bus_.address(); }
 
     std::string run(std::vector<std::string> args) const {
         args.insert(args.begin(), {"env", "DISPLAY=" + x_.display()});
@@ -330,13 +367,17 @@ public:
 
 private:
     test_support::PrivateXServer x_;
+    // The desktop's session bus: without one, libdbus would start one for each program shown.
+    test_support::PrivateBus bus_;
 };
 
-// Programs the test starts meanwhile show their windows on `desktop`; the leak checker leaves the
-// display stack's own allocations alone, as in windowCommand.
+// Programs the test starts meanwhile show their windows on `desktop` and find its session bus; the
+// leak checker leaves the display stack's own allocations alone, as in windowCommand.
 struct OnDesktop {
-    explicit OnDesktop(const Desktop& desktop) : display{"DISPLAY", desktop.x().display()} {}
+    explicit OnDesktop(const Desktop& desktop)
+        : display{"DISPLAY", desktop.x().display()}, bus{"DBUS_SESSION_BUS_ADDRESS", desktop.sessionBus()} {}
     EnvScope display;
+    EnvScope bus;
     EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
     EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
 };
@@ -356,7 +397,7 @@ std::string showApplication(const Desktop& desktop, test_support::ServerProcess&
 // application in front one click on the strip's video button switches it to video.
 TEST(WindowBackendTest, TheClickThatBringsAWindowToTheFrontActs) {
     const Desktop desktop("800x1000x24");
-    if (!desktop.up()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb, openbox or dbus-daemon is not installed";
     const std::string app = test_support::tarvoProgram().string();
     const std::string strip = (fs::path(TARVO_BINARY_DIR) / "TarvoCamHDW").string();
     const core::Point shutter = viewCentre({app, "--device", "plain-phone"}, "uiButtonRec");
@@ -391,7 +432,7 @@ TEST(WindowBackendTest, TheClickThatBringsAWindowToTheFrontActs) {
 // the shutter lands there at that scale.
 TEST(WindowBackendTest, AWindowLargerThanTheScreenIsShownWholeAtAScaleThatFits) {
     const Desktop desktop("1024x768x24");
-    if (!desktop.up()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb, openbox or dbus-daemon is not installed";
     const std::string app = test_support::tarvoProgram().string();
     const core::Point shutter = viewCentre({app, "--device", "pad"}, "uiButtonRec");
     ASSERT_GT(shutter.x, 0);
@@ -437,7 +478,7 @@ TEST(WindowBackendTest, AWindowLargerThanTheScreenIsShownWholeAtAScaleThatFits) 
 // in the running application's window, over the camera; a plain second start brings the camera back.
 TEST(WindowBackendTest, ASecondStartWithTheSettingsAddressShowsThePermissionsPage) {
     const Desktop desktop("800x1000x24");
-    if (!desktop.up()) GTEST_SKIP() << "Xvfb or openbox is not installed";
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb, openbox or dbus-daemon is not installed";
     const TempDir dir("tarvo-window-settings");
     const fs::path home = dir.path() / "home";
     prepareHome(home);

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -28,13 +31,27 @@ struct RunResult {
 
 namespace detail {
 
-inline pid_t spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions) {
+// With `ownGroup` the program leads a process group of its own, which its children join, and is
+// killed when the thread that started it ends (the test's, also when the test is interrupted or
+// crashes: out of the terminal's group, Ctrl-C no longer reaches it).
+inline pid_t spawn(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions,
+                   bool ownGroup = false) {
     if (args.empty()) return -1;
+    std::vector<std::string> command = args;
+    if (ownGroup) command.insert(command.begin(), {"setpriv", "--pdeathsig", "KILL", "--"});
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : command) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (ownGroup) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+    const bool started = posix_spawnp(&pid, argv[0], actions, &attributes, argv.data(), environ) == 0;
+    posix_spawnattr_destroy(&attributes);
+    return started ? pid : -1;
 }
 
 inline int waitForExit(pid_t pid) {
@@ -55,30 +72,50 @@ inline std::string readLineAndClose(int fd) {
 
 }  // namespace detail
 
-// A program serving a test while it runs (a display, a bus): asked to end, and waited for, when
-// this goes.
+// A program serving a test while it runs (a display, a bus, the application in a window), in a
+// process group of its own. When this goes, the group is asked to end and, past `grace`, killed:
+// the program ends with its test even when it hangs, and so does whatever it started that is still
+// in its group (a child it forked and left stuck, say).
 class ServerProcess {
 public:
-    ServerProcess() = default;
+    explicit ServerProcess(std::chrono::milliseconds grace = std::chrono::seconds(10)) : grace_(grace) {}
     ~ServerProcess() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            // A server a test stopped must go on to end.
-            ::kill(pid_, SIGCONT);
-            detail::waitForExit(pid_);
-        }
+        if (pid_ <= 0) return;
+        ::kill(-pid_, SIGTERM);
+        // A program a test stopped must go on to end.
+        ::kill(-pid_, SIGCONT);
+        waitFor(grace_);
+        ::kill(-pid_, SIGKILL);
+        detail::waitForExit(pid_);
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     void start(const std::vector<std::string>& args, const posix_spawn_file_actions_t* actions) {
-        pid_ = detail::spawn(args, actions);
+        pid_ = detail::spawn(args, actions, true);
     }
 
-    // Sends the server a signal (SIGSTOP makes it hang, SIGCONT lets it go on).
+    // Sends the program a signal (SIGSTOP makes it hang, SIGCONT lets it go on).
     bool signal(int sig) const { return pid_ > 0 && ::kill(pid_, sig) == 0; }
 
+    // The program's exit code once it has ended, waited for up to `limit`; -1 while it runs on (it
+    // is ended with this), when it did not start or did not exit normally. An ended program is
+    // reaped only with this, so that its number keeps naming its group until then.
+    int waitFor(std::chrono::milliseconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (pid_ > 0) {
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno != EINTR)
+                return -1;
+            if (info.si_pid == pid_) return info.si_code == CLD_EXITED ? info.si_status : -1;
+            if (std::chrono::steady_clock::now() >= deadline) return -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return -1;
+    }
+
 private:
+    std::chrono::milliseconds grace_;
     pid_t pid_ = -1;
 };
 

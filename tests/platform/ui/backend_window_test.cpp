@@ -13,6 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/ui/window.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/private_x_server.h"
 
 namespace {
@@ -100,6 +101,9 @@ TEST(WindowBackendDrawingTest, AWindowOpensAndDrawsWithoutLoadingGL) {
     const test_support::PrivateXServer x("200x200x24");
     if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const EnvScope display{"DISPLAY", x.display()};
+    // The desktop's session bus: without one, libdbus would start one for SDL.
+    const test_support::PrivateBus bus;
+    const EnvScope sessionBus{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
     const EnvScope driver{"SDL_VIDEODRIVER", "x11"};
     const auto anyGL = [] { return loaded("libGL") || loaded("libEGL"); };
     ASSERT_FALSE(anyGL()) << "loaded before the window, by something else";

@@ -24,6 +24,7 @@
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
 #include "tests/support/stuck_instance.h"
@@ -158,6 +159,9 @@ TEST(TodayWindow, WithAHomeTheTapReachesThatHomesRunningApplication) {
 
     EnvScope display{"DISPLAY", x.display()};
     EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    // The desktop's session bus: without one, libdbus would start one for each program shown.
+    const test_support::PrivateBus bus;
+    EnvScope sessionBus{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
     EnvScope path{"PATH", (dir.path() / "bin").string() + ":" + (::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin")};
     // The display stack keeps allocations of its own to the end.
     EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
@@ -212,6 +216,8 @@ TEST(TodayWindow, ATapBesideAStoppedApplicationSaysItsQueueIsFull) {
     std::ofstream(tapScript) << "tap-view videobtn\nquit\n";
     EnvScope display{"DISPLAY", x.display()};
     EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    const test_support::PrivateBus bus;
+    EnvScope sessionBus{"DBUS_SESSION_BUS_ADDRESS", bus.address()};
     EnvScope leaks{"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"};
     test_support::StuckInstance stuck(box);
     ASSERT_TRUE(stuck.listening());
