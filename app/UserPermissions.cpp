@@ -55,7 +55,12 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
             return;
         }
         const auto it = scripted_.find(permission);
-        remember(it == scripted_.end() || it->second);
+        if (it != scripted_.end()) {
+            remember(it->second);
+            return;
+        }
+        // Nobody answered: the run goes on, but nothing is kept, so a later start asks the person.
+        answer(true);
     });
 }
 

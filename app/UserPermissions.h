@@ -27,8 +27,9 @@ namespace app {
 // The user's say on the camera, the microphone, the photo library and the location. Answers are
 // kept in the home's permission store, so a second start does not ask again; an answer the store
 // cannot keep still holds for this run, and `report` says so once. A first request is put to
-// `prompt` (the window's alert); without a prompt (headless) the script's answer is given, grant
-// unless it said otherwise. Every service asks when it is first used.
+// `prompt` (the window's alert); without a prompt (headless) the script's answer is given and
+// kept, and a request the script gave no answer for is granted for this run only. Every service
+// asks when it is first used.
 class UserPermissions {
 public:
     using Prompt = std::function<void(sys::Permission, std::function<void(bool granted)> answer)>;

@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/system/permission_store.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -40,14 +42,49 @@ TEST(PermissionAnswersProgramTest, WhatCannotBeKeptOrReadIsSaidOnce) {
         fs::create_directories(prefs);
         std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
         c.damage(prefs);
-        // The camera and the photo library are asked for in two seconds (a photo start).
-        std::ofstream(home.path() / "run.script") << "wait 2\nquit\n";
+        // The camera and the photo library are asked for in two seconds (a photo start); only the
+        // script's answer is written.
+        std::ofstream(home.path() / "run.script") << "permission camera grant\nwait 2\nquit\n";
         const test_support::RunResult run = test_support::runProgramCapture(
             {test_support::tarvoProgram().string(), "--headless", "--lang", "en", "--home", home.path().string(),
              "--script", (home.path() / "run.script").string()},
             test_support::ErrorOutput::Captured);
         ASSERT_EQ(run.exitCode, 0) << run.out;
         EXPECT_EQ(occurrences(run.out, c.said), 1u) << run.out;
+    }
+}
+
+// A headless run keeps the answers its script gave, and only those: what the application was
+// granted without a word from the script is asked for in the window at a later start.
+TEST(PermissionAnswersProgramTest, AHeadlessRunKeepsOnlyWhatItsScriptAnswered) {
+    struct Case {
+        const char* script;
+        std::optional<bool> camera;
+        std::optional<bool> photos;
+    };
+    const Case cases[] = {
+        {"wait 2\nquit\n", std::nullopt, std::nullopt},
+        {"permission photos deny\nwait 2\nquit\n", std::nullopt, false},
+        // Given after the run's own grant: a change made in the settings, kept.
+        {"wait 2\npermission camera grant\nquit\n", true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const TempDir home("tarvo-permission-answers");
+        const fs::path prefs = home.path() / "Library" / "Preferences";
+        fs::create_directories(prefs);
+        std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
+        std::ofstream(home.path() / "run.script") << c.script;
+        const test_support::RunResult run = test_support::runProgramCapture(
+            {test_support::tarvoProgram().string(), "--headless", "--lang", "en", "--home", home.path().string(),
+             "--script", (home.path() / "run.script").string()},
+            test_support::ErrorOutput::Captured);
+        ASSERT_EQ(run.exitCode, 0) << run.out;
+        const sys::PermissionStore kept(prefs);
+        EXPECT_EQ(kept.answer(sys::Permission::Camera), c.camera);
+        EXPECT_EQ(kept.answer(sys::Permission::Photos), c.photos);
+        EXPECT_FALSE(kept.answer(sys::Permission::Microphone).has_value());
+        EXPECT_FALSE(kept.answer(sys::Permission::Location).has_value());
     }
 }
 

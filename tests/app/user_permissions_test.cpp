@@ -1,5 +1,6 @@
 #include "app/UserPermissions.h"
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -129,16 +130,38 @@ TEST_F(UserPermissionsTest, HeadlessTheScriptAnswersAndTheAnswerIsKept) {
     {
         Start first(home.path(), loop, nullptr);
         first.permissions->scriptAnswer(Permission::Microphone, false);
+        first.permissions->scriptAnswer(Permission::Photos, true);
         first.permissions->scriptAnswer(Permission::Location, false);
         first.askForCaptureDevices();
         EXPECT_EQ(first.requestAll(loop), (std::vector<bool>{true, false, true, false}));
-        // Once asked, the script's word is a change made in the settings, and it is kept too.
+        // Once asked (here granted for the run only), the script's word is a change made in the
+        // settings, and it is kept too.
         first.permissions->scriptAnswer(Permission::Camera, false);
         EXPECT_EQ(first.cameras->authorizationStatus(capture::MediaType::Video), capture::Authorization::Denied);
     }
     Start second(home.path(), loop, recordingPrompt());
     EXPECT_EQ(second.requestAll(loop), (std::vector<bool>{false, false, true, false}));
     EXPECT_TRUE(asked.empty());
+}
+
+// Nobody watches a headless run: what the script did not answer is granted for the run and kept
+// nowhere, so a start with a window asks the person.
+TEST_F(UserPermissionsTest, HeadlessAnswersNoScriptGaveHoldForTheRunOnly) {
+    {
+        Start first(home.path(), loop, nullptr);
+        first.askForCaptureDevices();
+        EXPECT_EQ(first.requestAll(loop), (std::vector<bool>{true, true, true, true}));
+        for (Permission p : sys::kAllPermissions) {
+            EXPECT_FALSE(first.store.answer(p).has_value()) << sys::permissionName(p);
+        }
+    }
+    Start second(home.path(), loop, recordingPrompt());
+    second.askForCaptureDevices();
+    second.library->requestAuthorization([](photos::AuthorizationStatus) {});
+    second.requestLocation();
+    loop.runPending();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, std::vector<Permission>(sys::kAllPermissions.begin(), sys::kAllPermissions.end()));
 }
 
 TEST_F(UserPermissionsTest, AForgottenAnswerIsAskedAgain) {

@@ -1,6 +1,7 @@
 // The built program, run headless: the camera is asked for when the capture first starts, and the
 // script gives the answer. A refused camera shows no picture, takes no photo and says why; the
 // answer holds at the next start until the script grants the camera again or forgets the answer.
+// What the script does not answer is granted for its run only.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -90,7 +91,13 @@ TEST_F(HeadlessCameraPermissionTest, ARefusedCameraShowsNothingSavesNothingAndSt
 }
 
 TEST_F(HeadlessCameraPermissionTest, ARefusedCameraComesBackWhenGrantedOrForgotten) {
-    for (const char* change : {"permission camera grant\n", "permission camera reset\n"}) {
+    struct Case {
+        const char* change;
+        std::optional<std::string> kept;
+    };
+    // A forgotten answer is asked again, and nobody answers it: granted for that run only.
+    for (const Case& c : {Case{"permission camera grant\n", "granted"}, Case{"permission camera reset\n", std::nullopt}}) {
+        const char* change = c.change;
         SCOPED_TRACE(change);
         fs::remove_all(home_.path() / "Pictures");
         ASSERT_EQ(start("permission camera deny\n", kDismissAndShoot).exitCode, 0);
@@ -100,7 +107,7 @@ TEST_F(HeadlessCameraPermissionTest, ARefusedCameraComesBackWhenGrantedOrForgott
         EXPECT_FALSE(treeHasText(s.tree, app::localized("Camera_Non_Msg")));
         EXPECT_EQ(photosSaved(), 1u);
         EXPECT_GT(previewColour(s.tree, s.shot), 10.0) << "the live picture";
-        EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("granted"));
+        EXPECT_EQ(storedCameraAnswer(), c.kept);
     }
 }
 
@@ -111,7 +118,7 @@ TEST_F(HeadlessCameraPermissionTest, OnlyAMovieSessionAsksForTheMicrophone) {
         const HeadlessRun s = start("permission microphone deny\n", kLook);
         ASSERT_EQ(s.exitCode, 0);
         EXPECT_GT(previewColour(s.tree, s.shot), 10.0) << "the live picture";
-        EXPECT_EQ(storedCameraAnswer(), std::optional<std::string>("granted"));
+        EXPECT_EQ(storedCameraAnswer(), std::nullopt) << "granted for the run only";
         EXPECT_EQ(storedAnswer("microphone"), std::nullopt);
         EXPECT_FALSE(treeHasText(s.tree, micOff));
     }
