@@ -125,6 +125,8 @@ public:
     void subSleepBlackViewStart(double seconds);
     void subSleepBlackViewEnd();
     void subPreviewLayerCreate();
+    // The picture goes with the camera: nothing of it is left to show, as before the first start.
+    void subPreviewLayerRemove();
     void subPreviewLayerChange();
     void subMovieViewMove(int formatWidth, int formatHeight);
     void subGridViewSet();

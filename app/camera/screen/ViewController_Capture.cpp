@@ -305,6 +305,9 @@ void ViewController::subInputDeviceChangeSub() {
     if (const capture::ErrorCode failure = openVideoDevice(*this, *session, *services_.cameraSystem, dev);
         failure != capture::ErrorCode::None) {
         session->commitConfiguration();
+        // A camera refused (or gone) while the application was away leaves no last frame behind
+        // the covers: the screen is as at a start without the camera.
+        subPreviewLayerRemove();
         // No camera at all is nothing the Settings page could change.
         if (failure == capture::ErrorCode::DeviceNotFound || failure == capture::ErrorCode::DeviceDisconnected) {
             subAlertShow(AlertId::CameraMissing);

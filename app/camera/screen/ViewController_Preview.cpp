@@ -53,6 +53,13 @@ void ViewController::subPreviewLayerCreate() {
     preview.videoPreviewLayer = std::move(layer);
 }
 
+void ViewController::subPreviewLayerRemove() {
+    if (preview.uiGridView) preview.uiGridView->removeFromSuperview();
+    preview.uiGridView.reset();
+    if (preview.videoPreviewLayer) preview.videoPreviewLayer->removeFromSuperview();
+    preview.videoPreviewLayer.reset();
+}
+
 void ViewController::subPreviewLayerChange() {
     auto& layer = preview.videoPreviewLayer;
     if (!layer || !preview.uiMovieView) return;

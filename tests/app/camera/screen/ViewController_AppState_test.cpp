@@ -94,6 +94,38 @@ TEST_F(CameraAppStateTest, TheMicrophoneSwitchedWhileAwayIsTakenOnComingBack) {
     }
 }
 
+// The camera refused while away (the settings page, a script): on coming back no frame is left to
+// show, as at a start with the camera refused, whatever cover is lifted later; allowed again, the
+// live picture comes back without a new start.
+TEST_F(CameraAppStateTest, ACameraRefusedWhileAwayLeavesNoPictureBehind) {
+    SettingFile::setSettingGridDisp(true);
+    activeLaunch();
+    // What of the camera's picture the container holds: its frame, or the grid drawn over it.
+    auto pictureShown = [this] {
+        for (const auto& v : vc->preview.uiMovieView->subviews()) {
+            if (v == vc->preview.uiGridView) return true;
+            const auto* preview = dynamic_cast<const PreviewView*>(v.get());
+            if (preview && preview->layer().latestFrame()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pictureShown());
+    for (auto [answer, shown] : {std::pair{capture::Authorization::Denied, false},
+                                 std::pair{capture::Authorization::Authorized, true}}) {
+        SCOPED_TRACE(shown ? "allowed while away" : "refused while away");
+        application.resignActive();
+        application.enterBackground();
+        cameras->setAuthorizationStatus(capture::MediaType::Video, answer);
+        application.enterForeground();
+        application.becomeActive();
+        settle();
+        EXPECT_EQ(pictureShown(), shown);
+        EXPECT_EQ(static_cast<bool>(vc->preview.videoPreviewLayer), shown);
+        EXPECT_EQ(static_cast<bool>(vc->preview.uiGridView), shown);
+        EXPECT_EQ(coverShown(vc->preview.uiSleepBlackView), !shown);
+    }
+}
+
 TEST_F(CameraAppStateTest, SelfTimerResetsAfterMoreThanTenSecondsAway) {
     activeLaunch();
     for (auto [away, reset] : {std::pair{8.0, false}, std::pair{11.0, true}}) {
