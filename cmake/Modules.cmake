@@ -23,6 +23,9 @@ function(tarvo_module NAME DIR)
   tarvo_sources(sources ${DIR})
   if(sources)
     add_library(${NAME} STATIC ${sources})
+    # Compiled a batch of files at a time, as the tests are: the shared headers are read once per
+    # batch. A name two files of a module both define at file level must live in one of them.
+    set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     set(scope PUBLIC)
   else()
     add_library(${NAME} INTERFACE)

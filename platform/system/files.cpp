@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -92,6 +94,12 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
         return false;
     }
     return true;
+}
+
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::optional<std::uint64_t> freeDiskBytes(const std::filesystem::path& path) {

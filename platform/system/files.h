@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace sys {
 
@@ -24,6 +25,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // returns how many went. Nothing else in the folder is touched: it may hold the person's own files.
 // Call it before anything writes the file again.
 int removeInterruptedWrites(const std::filesystem::path& file);
+// The file's bytes; empty when it cannot be read.
+std::vector<std::uint8_t> readWholeFile(const std::filesystem::path& path);
 // Free bytes for an unprivileged user on the volume holding the path; nothing when it cannot be asked.
 std::optional<std::uint64_t> freeDiskBytes(const std::filesystem::path& path);
 

@@ -3,7 +3,6 @@
 // delayed tasks on the main loop, and every answer of the library is posted back to the main loop,
 // so the busy state is only ever touched there.
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -15,18 +14,13 @@
 #include "app/shared/common.h"
 #include "app/shared/common_image.h"
 #include "platform/photos/library.h"
+#include "platform/system/files.h"
 #include "platform/system/url_opener.h"
 #include "platform/ui/alert.h"
 
 namespace camera {
 
 namespace {
-
-std::vector<std::uint8_t> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void attemptEnded(ViewController& vc, const std::string& path, int attempt, bool success, photos::ErrorCode cause);
 
@@ -47,7 +41,7 @@ void requestAsset(ViewController& vc, const std::string& path, int attempt) {
         return;
     }
     library->performChanges(
-        [path](photos::ChangeRequests& changes) { changes.createAssetFromImageData(readWholeFile(path), {}, path); },
+        [path](photos::ChangeRequests& changes) { changes.createAssetFromImageData(sys::readWholeFile(path), {}, path); },
         [report](bool success, const photos::Error& error) { report(success, error.code); });
 }
 

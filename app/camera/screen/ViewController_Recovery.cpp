@@ -3,7 +3,6 @@
 // becoming active and at the next press. Files a save is still working on are never offered or
 // touched. Also the two file steps of the settings migration.
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "app/shared/common.h"
 #include "platform/media/movie_probe.h"
 #include "platform/photos/library.h"
+#include "platform/system/files.h"
 
 namespace camera {
 
@@ -74,12 +74,6 @@ RecoveryFacts recoveryFacts(ViewController& vc) {
     f.moviePromptOpen = vc.library.moviePromptOpen;
     f.photoPromptOpen = vc.library.photoPromptOpen;
     return f;
-}
-
-std::vector<std::uint8_t> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -185,7 +179,7 @@ void ViewController::subPhotoSaveRecovery() {
     }
     library.photoRecoverySaving = true;
     lib->performChanges(
-        [bytes = readWholeFile(path), path](photos::ChangeRequests& changes) {
+        [bytes = sys::readWholeFile(path), path](photos::ChangeRequests& changes) {
             changes.createAssetFromImageData(bytes, {}, path);
         },
         [vc = weakSelf(), &loop = services_.loop, path](bool success, const photos::Error&) {
