@@ -5,6 +5,9 @@ if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
   set(CMAKE_INSTALL_PREFIX "$ENV{HOME}/.local" CACHE PATH "Install prefix" FORCE)
 endif()
 
+# Before anything is written: the folders already there, which the install did not make.
+install(CODE "include(\"${CMAKE_SOURCE_DIR}/cmake/InstalledFiles.cmake\")
+tarvo_existing_folders(TARVO_FOLDERS_BEFORE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")")
 install(TARGETS TarvoCameraHD TarvoCamHDW LockglanceExtension RUNTIME DESTINATION bin)
 # The programs find these through <prefix>/share/TarvoCameraHD-resources: with the default prefix,
 # share/TarvoCameraHD is the application's data folder, which an uninstall must leave alone.

@@ -1,6 +1,7 @@
 # Runs inside cmake --install (after the programs and resources): writes the desktop entries for
 # this prefix, registers the URL scheme with the desktop database where its tools exist, keeps the
-# list of installed files for the uninstall, and says whether the desktop will find the entries.
+# lists of the files and the folders it made for the uninstall, and says whether the desktop will
+# find the entries.
 
 # A path as a desktop-entry Exec argument: quoted when it holds a character the format reserves.
 function(tarvo_exec_argument OUT PATH)
@@ -49,10 +50,13 @@ foreach(name TarvoCameraHD TarvoCamHDW LockglanceExtension)
   file(INSTALL "${entry}" DESTINATION "${CMAKE_INSTALL_PREFIX}/share/applications")
 endforeach()
 
-set(applications "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications")
+set(prefix "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(applications "${prefix}/share/applications")
 include("${TARVO_SOURCE_DIR}/cmake/InstalledFiles.cmake")
-tarvo_installed_lists(lists "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+tarvo_installed_lists(lists "${prefix}")
 list(GET lists 0 list)
+tarvo_made_list(made_list "${prefix}")
+tarvo_made_earlier(made_earlier "${prefix}")
 # The desktop database's cache is this install's when the folder had none before it (or an
 # earlier install here listed it): the uninstall then takes it away instead of leaving an empty one.
 set(cache "${applications}/mimeinfo.cache")
@@ -74,9 +78,19 @@ endif()
 if(cache_is_ours AND EXISTS "${cache}")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${cache}")
 endif()
-# A staged install (DESTDIR) is not this desktop's to register.
+# A staged install (DESTDIR) is not this desktop's to register. The user's mimeapps.list is this
+# install's when there was none before it (or an earlier install here made it): the uninstall then
+# takes it away once nothing else is in it.
+include("${TARVO_SOURCE_DIR}/cmake/UserData.cmake")
+tarvo_xdg_folder(config XDG_CONFIG_HOME .config)
+set(mimeapps "${config}/mimeapps.list")
+set(mimeapps_is_ours FALSE)
 find_program(TARVO_XDG_MIME xdg-mime)
 if(TARVO_XDG_MIME AND "$ENV{DESTDIR}" STREQUAL "")
+  list(FIND made_earlier "${mimeapps}" at)
+  if(NOT EXISTS "${mimeapps}" OR NOT at EQUAL -1)
+    set(mimeapps_is_ours TRUE)
+  endif()
   execute_process(COMMAND "${TARVO_XDG_MIME}" default TarvoCameraHD.desktop x-scheme-handler/tarvocamerahd
                   RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)
@@ -84,19 +98,39 @@ if(TARVO_XDG_MIME AND "$ENV{DESTDIR}" STREQUAL "")
   endif()
 endif()
 
-list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${list}")
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${list}" "${made_list}")
 list(REMOVE_DUPLICATES CMAKE_INSTALL_MANIFEST_FILES)
 # An earlier install kept its resources and list among the user's data: what it listed and this
-# install did not write again goes, nothing else.
+# install did not write again goes, and the folders that held it once they are empty, nothing else.
 list(GET lists 1 earlier)
 if(EXISTS "${earlier}")
   file(STRINGS "${earlier}" stale)
   list(APPEND stale "${earlier}")
   list(REMOVE_ITEM stale ${CMAKE_INSTALL_MANIFEST_FILES})
-  tarvo_remove_installed("$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}" ${stale})
+  tarvo_remove_installed("${prefix}" ${stale})
+  tarvo_folders_holding(stale_folders "${prefix}" ${stale})
+  tarvo_remove_empty_folders("${prefix}" ${stale_folders})
 endif()
-string(REPLACE ";" "\n" text "${CMAKE_INSTALL_MANIFEST_FILES}")
+# The folders this install made: those holding its files that were not there before it (as the
+# first step of the install found), or that an earlier install here made. Like the files, they are
+# named where the install puts them for good (a staged install's lie below DESTDIR until then).
+tarvo_folders_holding(holding "${CMAKE_INSTALL_PREFIX}" ${CMAKE_INSTALL_MANIFEST_FILES})
+set(made)
+foreach(dir IN LISTS holding)
+  cmake_path(SET staged NORMALIZE "$ENV{DESTDIR}${dir}")
+  list(FIND TARVO_FOLDERS_BEFORE "${staged}" there)
+  list(FIND made_earlier "${dir}" earlier_made)
+  if(there EQUAL -1 OR NOT earlier_made EQUAL -1)
+    list(APPEND made "${dir}")
+  endif()
+endforeach()
+if(mimeapps_is_ours AND EXISTS "${mimeapps}")
+  list(APPEND made "${mimeapps}")
+endif()
+list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" text)
 file(WRITE "${list}" "${text}\n")
+list(TRANSFORM made APPEND "\n")
+file(WRITE "${made_list}" ${made})
 
 # The desktop finds the entries, and so the URL handler, only below the folders it searches.
 include("${TARVO_SOURCE_DIR}/cmake/DesktopSearchPath.cmake")

@@ -1,7 +1,8 @@
 # cmake -DPREFIX=DIR -P Uninstall.cmake: removes the files cmake --install put below DIR (listed in
-# DIR/share/TarvoCameraHD-resources/installed-files.txt) and nothing else, and the URL-scheme
-# default it set while that default still leads to this prefix's entry. It names each file it
-# removed and the user's data it kept.
+# DIR/share/TarvoCameraHD-resources/installed-files.txt) and nothing else, the folders and the
+# mimeapps.list it made (listed in made-by-install.txt beside it) once nothing else is in them, and
+# the URL-scheme default it set while that default still leads to this prefix's entry. It names
+# each file it removed and the user's data it kept.
 if(NOT PREFIX)
   message(FATAL_ERROR "usage: cmake -DPREFIX=DIR -P Uninstall.cmake")
 endif()
@@ -10,6 +11,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/DesktopSearchPath.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/UserData.cmake")
 
 tarvo_installed_lists(lists "${PREFIX}")
+tarvo_made_earlier(made "${PREFIX}")
 set(files)
 foreach(list IN LISTS lists)
   if(EXISTS "${list}")
@@ -38,10 +40,11 @@ tarvo_remove_installed("${PREFIX}" ${files})
 foreach(file IN LISTS tarvo_removed)
   message(STATUS "Removed: ${file}")
 endforeach()
+tarvo_remove_empty_folders("${PREFIX}" ${made})
 
 # A cache the install made went with the listed files; one that was there before is refreshed.
 find_program(TARVO_UPDATE_DESKTOP_DATABASE update-desktop-database)
-if(TARVO_UPDATE_DESKTOP_DATABASE AND IS_DIRECTORY "${PREFIX}/share/applications")
+if(TARVO_UPDATE_DESKTOP_DATABASE AND EXISTS "${PREFIX}/share/applications/mimeinfo.cache")
   execute_process(COMMAND "${TARVO_UPDATE_DESKTOP_DATABASE}" -q "${PREFIX}/share/applications")
 endif()
 
@@ -55,6 +58,14 @@ if(EXISTS "${config}/mimeapps.list")
       string(REGEX REPLACE "${scheme_default}" "\\1" text "${text}")
       file(WRITE "${config}/mimeapps.list" "${text}")
       message(STATUS "Removed: the handler of tarvocamerahd: addresses from ${config}/mimeapps.list")
+      # One the install made goes once it holds nothing but section headers.
+      string(REGEX REPLACE "(^|\n)\\[[^\n]*\\]" "" rest "${text}")
+      string(STRIP "${rest}" rest)
+      list(FIND made "${config}/mimeapps.list" made_it)
+      if(NOT made_it EQUAL -1 AND rest STREQUAL "")
+        file(REMOVE "${config}/mimeapps.list")
+        message(STATUS "Removed: ${config}/mimeapps.list")
+      endif()
     else()
       message(STATUS "Kept: the handler of tarvocamerahd: addresses, which leads to ${found}")
     endif()

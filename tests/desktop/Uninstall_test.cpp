@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,8 +126,9 @@ TEST_F(UninstallTest, AnEarlierInstallsUninstallKeepsTheUsersFiles) {
 }
 
 // The desktop database's cache in the prefix's applications folder: one the install made (in a
-// folder it made, or found empty) goes with the uninstall, however often it was installed; one
-// that was there before, beside another program's entry, stays, refreshed without ours.
+// folder it made, or found empty) goes with the uninstall, however often it was installed, and the
+// folder only when the install made it; a cache that was there before, beside another program's
+// entry, stays, refreshed without ours.
 TEST_F(UninstallTest, TheDesktopCacheGoesOnlyWhenTheInstallMadeIt) {
     struct Case {
         const char* name;
@@ -160,12 +163,105 @@ TEST_F(UninstallTest, TheDesktopCacheGoesOnlyWhenTheInstallMadeIt) {
         ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(r.out.find("Removed: " + cache.string() + "\n") != std::string::npos, !c.otherEntry) << r.out;
         EXPECT_EQ(fs::exists(cache), c.otherEntry);
-        EXPECT_EQ(fs::exists(applications), c.otherEntry);
+        EXPECT_EQ(fs::exists(applications), c.folderBefore);
         if (c.otherEntry) {
             const std::string refreshed = readFile(cache);
             EXPECT_NE(refreshed.find("x-scheme-handler/someone=someone-else.desktop"), std::string::npos) << refreshed;
             EXPECT_EQ(refreshed.find("tarvocamerahd"), std::string::npos) << refreshed;
         }
+    }
+}
+
+// The lines of a text that are not empty (xdg-mime adds blank lines of its own), each ending in "\n".
+std::string withoutBlankLines(const std::string& text) {
+    std::istringstream in(text);
+    std::string kept;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) kept += line + "\n";
+    }
+    return kept;
+}
+
+// Every folder and file below a prefix, relative to it.
+std::set<fs::path> contents(const fs::path& prefix) {
+    std::set<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix)) found.insert(fs::relative(entry.path(), prefix));
+    return found;
+}
+
+// Folders that were there before the install stay, empty or not (an empty ~/.local/bin decides
+// whether ~/.profile puts it on PATH); those the install made go once empty, however often it
+// was installed, and one the person put a file in stays with it.
+TEST_F(UninstallTest, OnlyTheFoldersTheInstallMadeGo) {
+    struct Case {
+        const char* name;
+        std::vector<const char*> before;  // empty folders below the prefix before the install
+        int installs;
+        const char* personsFile;          // put below the prefix after the install, or null
+    };
+    const Case cases[] = {
+        {"an empty prefix", {}, 1, nullptr},
+        {"an empty bin and icon folder", {"bin", "share/icons/hicolor/48x48/apps"}, 1, nullptr},
+        {"empty folders, installed twice", {"bin", "share/icons/hicolor/48x48/apps", "share/applications"}, 2, nullptr},
+        {"the person's file in a folder the install made", {"share"}, 1, "share/icons/hicolor/64x64/apps/own.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir prefixes("tarvo-prefixes");
+        const fs::path prefix = prefixes.path() / "prefix";
+        fs::create_directories(prefix);
+        for (const char* folder : c.before) fs::create_directories(prefix / folder);
+        const std::set<fs::path> before = contents(prefix);
+        for (int i = 0; i < c.installs; ++i) installOk(prefix);
+        ASSERT_TRUE(fs::exists(prefix / "share/icons/hicolor/48x48/apps/TarvoCameraHD.png"));
+        std::set<fs::path> expected = before;
+        if (c.personsFile) {
+            std::ofstream(prefix / c.personsFile) << "the person's";
+            for (fs::path p = c.personsFile; !p.empty(); p = p.parent_path()) expected.insert(p);
+        }
+        const auto r = uninstallSaying(prefix);
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(contents(prefix), expected);
+    }
+}
+
+// The user's mimeapps.list: one the install created goes with the uninstall once it holds nothing
+// but its section header, and stays holding what the person added to it; one that was there
+// before stays, whatever is left in it.
+TEST_F(UninstallTest, AMimeappsListGoesOnlyWhenTheInstallMadeItAndNothingElseIsInIt) {
+    struct Case {
+        const char* name;
+        const char* before;  // the list before the install, or null for none
+        const char* added;   // what the person adds after the install, or null
+        int installs;
+        const char* left;    // the list after the uninstall, or null for none
+    };
+    const Case cases[] = {
+        {"made by the install", nullptr, nullptr, 1, nullptr},
+        {"made by the install, installed twice", nullptr, nullptr, 2, nullptr},
+        {"made by the install, the person added an entry", nullptr, "[Added Associations]\nimage/png=viewer.desktop;\n", 1,
+         "[Default Applications]\n[Added Associations]\nimage/png=viewer.desktop;\n"},
+        {"there before with only its header", "[Default Applications]\n", nullptr, 1, "[Default Applications]\n"},
+        {"there before, empty", "", nullptr, 1, "[Default Applications]\n"},
+        {"there before with an entry", "[Default Applications]\nimage/png=viewer.desktop\n", nullptr, 1,
+         "[Default Applications]\nimage/png=viewer.desktop\n"},
+    };
+    const fs::path list = dir_.path() / "config" / "mimeapps.list";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(list);
+        if (c.before) std::ofstream(list) << c.before;
+        TempDir prefixes("tarvo-prefixes");
+        for (int i = 0; i < c.installs; ++i) installOk(prefixes.path() / "prefix");
+        ASSERT_TRUE(schemeDefaultSet());
+        if (c.added) std::ofstream(list, std::ios::app) << c.added;
+        const auto r = uninstallSaying(prefixes.path() / "prefix");
+        ASSERT_EQ(r.exitCode, 0) << r.out;
+        EXPECT_EQ(fs::exists(list), c.left != nullptr);
+        if (c.left) {
+            EXPECT_EQ(withoutBlankLines(readFile(list)), c.left);
+        }
+        EXPECT_EQ(r.out.find("Removed: " + list.string() + "\n") == std::string::npos, c.left != nullptr) << r.out;
     }
 }
 
