@@ -24,13 +24,14 @@ PromptKeys keysFor(sys::Permission permission) {
 
 }  // namespace
 
-void showPermissionPrompt(ui::AlertPresenter& alerts, sys::Permission permission,
-                          std::function<void(bool granted)> answer) {
+std::function<void()> showPermissionPrompt(ui::AlertPresenter& alerts, sys::Permission permission,
+                                           std::function<void(bool granted)> answer) {
     const PromptKeys keys = keysFor(permission);
     ui::Alert alert(localized(keys.title), localized(keys.message));
     alert.addAction({localized("Permission_Deny"), ui::AlertActionStyle::Cancel, [answer] { answer(false); }});
     alert.addAction({localized("Permission_Allow"), ui::AlertActionStyle::Default, [answer] { answer(true); }});
-    alerts.show(std::move(alert));
+    const ui::AlertPresenter::AlertId id = alerts.show(std::move(alert));
+    return [&alerts, id] { alerts.withdraw(id); };
 }
 
 }  // namespace app

@@ -1,5 +1,8 @@
 #include "app/UserPermissions.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/capture/camera_system.h"
 #include "platform/core/run_loop.h"
 #include "platform/photos/library.h"
@@ -45,18 +48,22 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
     std::weak_ptr<int> alive = alive_;
     loop_.post([this, alive, permission, answer = std::move(answer)] {
         if (alive.expired()) return;
-        auto remember = [this, alive, permission, answer](bool granted) {
-            if (alive.expired()) return;
-            noteStoreResult(store_.remember(permission, granted));
-            answer(granted);
-        };
         if (prompt_) {
-            prompt_(permission, std::move(remember));
+            const std::uint64_t id = ++lastQuestion_;
+            open_[id] = {permission, answer, nullptr};
+            Withdraw withdraw = prompt_(permission, [this, alive, id, permission](bool granted) {
+                // A question answered some other way meanwhile keeps that answer.
+                if (alive.expired() || !open_.contains(id)) return;
+                noteStoreResult(store_.remember(permission, granted));
+                settle(permission, granted);
+            });
+            if (const auto it = open_.find(id); it != open_.end()) it->second.withdraw = std::move(withdraw);
             return;
         }
         const auto it = scripted_.find(permission);
         if (it != scripted_.end()) {
-            remember(it->second);
+            noteStoreResult(store_.remember(permission, it->second));
+            answer(it->second);
             return;
         }
         // Nobody answered: the run goes on, but nothing is kept, so a later start asks the person.
@@ -66,12 +73,34 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
 
 void UserPermissions::scriptAnswer(sys::Permission permission, bool grant) {
     scripted_[permission] = grant;
-    if (serviceAnswer(permission)) setAnswer(permission, grant);
+    if (serviceAnswer(permission) || isAsking(permission)) setAnswer(permission, grant);
 }
 
 void UserPermissions::setAnswer(sys::Permission permission, bool grant) {
     applyStatus(permission, grant);
     noteStoreResult(store_.remember(permission, grant));
+    settle(permission, grant);
+}
+
+bool UserPermissions::isAsking(sys::Permission permission) const {
+    return std::any_of(open_.begin(), open_.end(), [permission](const auto& q) { return q.second.permission == permission; });
+}
+
+void UserPermissions::settle(sys::Permission permission, bool granted) {
+    // Taken out first: an answer may lead to another question.
+    std::vector<OpenQuestion> settled;
+    for (auto it = open_.begin(); it != open_.end();) {
+        if (it->second.permission != permission) {
+            ++it;
+            continue;
+        }
+        settled.push_back(std::move(it->second));
+        it = open_.erase(it);
+    }
+    for (OpenQuestion& q : settled) {
+        if (q.withdraw) q.withdraw();
+        q.answer(granted);
+    }
 }
 
 void UserPermissions::forget(sys::Permission permission) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -29,10 +30,14 @@ namespace app {
 // cannot keep still holds for this run, and `report` says so once. A first request is put to
 // `prompt` (the window's alert); without a prompt (headless) the script's answer is given and
 // kept, and a request the script gave no answer for is granted for this run only. Every service
-// asks when it is first used.
+// asks when it is first used. A question still open when its permission gets an answer some other
+// way (the settings page, the script) is taken away and given that answer.
 class UserPermissions {
 public:
-    using Prompt = std::function<void(sys::Permission, std::function<void(bool granted)> answer)>;
+    // Takes a question away unanswered.
+    using Withdraw = std::function<void()>;
+    // Puts the question to the user; returns what takes it away (may be empty).
+    using Prompt = std::function<Withdraw(sys::Permission, std::function<void(bool granted)> answer)>;
     // A line for the person running the program (standard error).
     using Report = std::function<void(const std::string& message)>;
 
@@ -50,7 +55,8 @@ public:
     UserPermissions(const UserPermissions&) = delete;
     UserPermissions& operator=(const UserPermissions&) = delete;
 
-    // The script's say: the answer when asked and, once asked, a change made in the system settings.
+    // The script's say: the answer when asked (now, when the question is open) and, once asked, a
+    // change made in the system settings.
     void scriptAnswer(sys::Permission permission, bool grant);
     // The answer the services hold now: nothing for not asked yet.
     std::optional<bool> answer(sys::Permission permission) const { return serviceAnswer(permission); }
@@ -66,6 +72,9 @@ private:
     void ask(sys::Permission permission, std::function<void(bool)> answer);
     // Says once per run that the store does not keep the answers.
     void noteStoreResult(bool kept);
+    bool isAsking(sys::Permission permission) const;
+    // Every open question of the permission is taken away and given this answer.
+    void settle(sys::Permission permission, bool granted);
 
     core::RunLoop& loop_;
     sys::PermissionStore& store_;
@@ -74,6 +83,14 @@ private:
     Report report_;
     bool unkeptReported_ = false;
     std::map<sys::Permission, bool> scripted_;
+    struct OpenQuestion {
+        sys::Permission permission;
+        std::function<void(bool)> answer;
+        Withdraw withdraw;
+    };
+    // The questions put to the prompt and not answered yet, by number.
+    std::map<std::uint64_t, OpenQuestion> open_;
+    std::uint64_t lastQuestion_ = 0;
     // Tasks posted to the loop and open prompts look at it before they touch this object.
     std::shared_ptr<int> alive_ = std::make_shared<int>();
 };

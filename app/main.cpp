@@ -293,7 +293,7 @@ int run(const app::CommandLine& options) {
     app::UserPermissions::Prompt prompt;
     if (!options.headless) {
         prompt = [&window](sys::Permission permission, std::function<void(bool)> answer) {
-            app::showPermissionPrompt(window.alerts(), permission, std::move(answer));
+            return app::showPermissionPrompt(window.alerts(), permission, std::move(answer));
         };
     }
     app::UserPermissions permissions(loop, permissionStore, {*cameras, photoLibrary.get(), locationSystem},

@@ -96,14 +96,29 @@ AlertPresenter::~AlertPresenter() {
     }
 }
 
-void AlertPresenter::show(Alert alert) {
-    queue_.push_back(std::move(alert));
+AlertPresenter::AlertId AlertPresenter::show(Alert alert) {
+    const AlertId id = ++lastId_;
+    queue_.emplace_back(id, std::move(alert));
     if (!current_) showNext();
+    return id;
+}
+
+bool AlertPresenter::withdraw(AlertId id) {
+    if (current_ && currentId_ == id) {
+        removeFront();
+        showNext();
+        return true;
+    }
+    const auto it = std::find_if(queue_.begin(), queue_.end(), [id](const auto& waiting) { return waiting.first == id; });
+    if (it == queue_.end()) return false;
+    queue_.erase(it);
+    return true;
 }
 
 void AlertPresenter::showNext() {
     if (current_ || queue_.empty()) return;
-    current_ = std::make_unique<Alert>(std::move(queue_.front()));
+    currentId_ = queue_.front().first;
+    current_ = std::make_unique<Alert>(std::move(queue_.front().second));
     queue_.pop_front();
     view_ = std::make_shared<AlertView>(host_.bounds(), *current_, this);
     if (ceiling_ && ceiling_->superview().get() == &host_) host_.insertSubviewBelow(view_, *ceiling_);
@@ -114,13 +129,18 @@ bool AlertPresenter::press(std::size_t n) {
     if (!current_ || n >= current_->actions.size()) return false;
     std::function<void()> handler = current_->actions[n].handler;
     // The alert goes first, so that the handler sees the screen without it.
-    current_.reset();
-    auto gone = std::move(view_);
-    gone->detachPresenter();
-    gone->removeFromSuperview();
+    removeFront();
     if (handler) handler();
     showNext();
     return true;
+}
+
+void AlertPresenter::removeFront() {
+    current_.reset();
+    currentId_ = 0;
+    auto gone = std::move(view_);
+    gone->detachPresenter();
+    gone->removeFromSuperview();
 }
 
 std::shared_ptr<View> AlertPresenter::frontView() const { return view_; }

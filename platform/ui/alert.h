@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/view.h"
@@ -49,10 +51,16 @@ class AlertView;
 // (a handler that shows another alert queues it behind those already waiting).
 class AlertPresenter {
 public:
+    // Names one shown alert, for taking it back.
+    using AlertId = std::uint64_t;
+
     explicit AlertPresenter(View& host) : host_(host) {}
     ~AlertPresenter();
 
-    void show(Alert alert);
+    AlertId show(Alert alert);
+    // Takes the alert away unanswered, whether in front or waiting, and runs none of its handlers;
+    // false when it is no longer there (pressed, or taken back before).
+    bool withdraw(AlertId id);
     bool hasAlert() const { return current_ != nullptr; }
     const Alert* front() const { return current_ ? current_.get() : nullptr; }
     std::size_t queuedCount() const { return queue_.size(); }
@@ -67,11 +75,16 @@ public:
 private:
     void showNext();
 
+    // Takes the alert in front and its view away.
+    void removeFront();
+
     View& host_;
     std::unique_ptr<Alert> current_;
+    AlertId currentId_ = 0;
     std::shared_ptr<AlertView> view_;
     std::shared_ptr<View> ceiling_;
-    std::deque<Alert> queue_;
+    std::deque<std::pair<AlertId, Alert>> queue_;
+    AlertId lastId_ = 0;
 };
 
 }  // namespace ui

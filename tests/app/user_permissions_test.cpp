@@ -9,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/PermissionPrompt.h"
 #include "platform/capture/synthetic/camera_system.h"
 #include "platform/core/clock.h"
+#include "platform/core/notification_center.h"
 #include "platform/core/run_loop.h"
 #include "platform/core/serial_queue.h"
 #include "platform/photos/library.h"
 #include "platform/sensors/location_manager.h"
 #include "platform/sensors/location_system.h"
+#include "platform/settings/settings_app.h"
+#include "platform/system/application.h"
+#include "platform/ui/alert.h"
+#include "platform/ui/view_controller.h"
+#include "platform/ui/window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -75,9 +82,10 @@ class UserPermissionsTest : public ::testing::Test {
 protected:
     // A prompt that records each question and keeps its answer for the test to give.
     app::UserPermissions::Prompt recordingPrompt() {
-        return [this](Permission p, std::function<void(bool)> answer) {
+        return [this](Permission p, std::function<void(bool)> answer) -> app::UserPermissions::Withdraw {
             asked.push_back(p);
             answers.push_back(std::move(answer));
+            return nullptr;
         };
     }
 
@@ -264,13 +272,90 @@ TEST_F(UserPermissionsTest, TheCaptureDevicesAreAskedForOnlyWhileNotAnswered) {
 TEST_F(UserPermissionsTest, AnAnswerAfterTheApplicationEndedReachesNobody) {
     std::function<void(bool)> late;
     {
-        Start start(home.path(), loop, [&](Permission, std::function<void(bool)> answer) { late = std::move(answer); });
+        Start start(home.path(), loop, [&](Permission, std::function<void(bool)> answer) -> app::UserPermissions::Withdraw {
+            late = std::move(answer);
+            return nullptr;
+        });
         start.requestLocation();
         loop.runPending();
         ASSERT_TRUE(late);
     }
     late(true);
     EXPECT_FALSE(sys::PermissionStore(home.path() / "Preferences").answer(Permission::Location).has_value());
+}
+
+// The window's question is up when its permission is answered some other way: a switch of the
+// settings page (turned on: allowed) or a script's line (here: refused). The question goes, whoever
+// asked goes on with that answer, and no late press of the question can turn it round.
+TEST_F(UserPermissionsTest, AQuestionAnsweredElsewhereGoesAndTakesThatAnswer) {
+    core::MainLoopScope scope{loop};
+    core::NotificationCenter center;
+    sys::Application application{loop, center};
+    ui::Window window{{375, 812}, 1};
+    window.setRootViewController(std::make_shared<ui::ViewController>());
+    application.launch();
+    enum class Road { SettingsSwitch, ScriptLine };
+    struct Case {
+        Permission permission;
+        Road road;
+        bool granted;
+    };
+    for (const Case& c : {Case{Permission::Camera, Road::SettingsSwitch, true},
+                          Case{Permission::Microphone, Road::SettingsSwitch, true},
+                          Case{Permission::Photos, Road::SettingsSwitch, true},
+                          Case{Permission::Location, Road::SettingsSwitch, true},
+                          Case{Permission::Camera, Road::ScriptLine, false},
+                          Case{Permission::Microphone, Road::ScriptLine, false},
+                          Case{Permission::Photos, Road::ScriptLine, false},
+                          Case{Permission::Location, Road::ScriptLine, false}}) {
+        SCOPED_TRACE(std::string(sys::permissionName(c.permission)) +
+                     (c.road == Road::SettingsSwitch ? " on the settings page" : " by the script"));
+        TempDir caseHome;
+        Start start(caseHome.path(), loop, [&window](Permission p, std::function<void(bool)> answer) {
+            return app::showPermissionPrompt(window.alerts(), p, std::move(answer));
+        });
+        settings::SettingsApp page(window, application,
+                                   settings::PermissionAnswers{
+                                       .answer = [&start](Permission p) { return start.permissions->answer(p); },
+                                       .change = [&start](Permission p, bool granted) { start.permissions->setAnswer(p, granted); },
+                                   },
+                                   [](std::string_view key) { return std::string(key); });
+        std::optional<bool> waited;
+        switch (c.permission) {
+            case Permission::Camera:
+            case Permission::Microphone:
+                start.cameras->requestAccess(
+                    c.permission == Permission::Camera ? capture::MediaType::Video : capture::MediaType::Audio,
+                    [&](bool g) { waited = g; });
+                break;
+            case Permission::Photos:
+                start.library->requestAuthorization([&](photos::AuthorizationStatus s) { waited = photos::allowsAccess(s); });
+                break;
+            case Permission::Location: start.requestLocation(); break;
+        }
+        loop.runPending();
+        ASSERT_TRUE(window.alerts().hasAlert()) << "the question is up";
+
+        if (c.road == Road::SettingsSwitch) {
+            page.open();
+            loop.runPending();
+            auto sw = window.rootView().findByIdentifier(settings::PermissionPage::switchIdentifier(c.permission));
+            ASSERT_TRUE(sw);
+            window.tap(sw->convertPointTo(sw->bounds().center(), nullptr));
+            loop.runPending();
+            page.close();
+        } else {
+            start.permissions->scriptAnswer(c.permission, c.granted);
+        }
+        loop.runPending();
+
+        EXPECT_FALSE(window.alerts().hasAlert()) << "the question went";
+        EXPECT_FALSE(window.rootView().findByIdentifier("alert")) << "nor its view";
+        if (c.permission == Permission::Location) waited = sensors::isAuthorized(start.location.authorizationStatus());
+        EXPECT_EQ(waited, std::optional<bool>(c.granted)) << "whoever asked goes on with the answer given";
+        EXPECT_EQ(start.permissions->answer(c.permission), std::optional<bool>(c.granted));
+        EXPECT_EQ(start.store.answer(c.permission), std::optional<bool>(c.granted)) << "and it is kept";
+    }
 }
 
 }  // namespace

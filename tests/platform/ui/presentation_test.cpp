@@ -171,6 +171,33 @@ TEST(AlertQueueTest, OneAtATimeInOrderAndPressByIndex) {
     EXPECT_EQ(window.rootView().findByIdentifier("alert"), nullptr);
 }
 
+// An alert taken back goes unanswered, in front or waiting; one pressed or taken back is not there.
+TEST(AlertQueueTest, AnAlertTakenBackRunsNoHandlerAndTheNextComes) {
+    ui::Window window({320, 480}, 1);
+    Log log;
+    auto& alerts = window.alerts();
+    auto alert = [&log](const std::string& title) {
+        ui::Alert a(title, "");
+        a.addAction({"OK", ui::AlertActionStyle::Default, [&log, title] { log.push_back(title + ".ok"); }});
+        return a;
+    };
+    const auto first = alerts.show(alert("First"));
+    const auto second = alerts.show(alert("Second"));
+    const auto third = alerts.show(alert("Third"));
+    EXPECT_TRUE(alerts.withdraw(second));
+    EXPECT_EQ(alerts.queuedCount(), 1u);
+    EXPECT_TRUE(alerts.withdraw(first));
+    ASSERT_TRUE(alerts.hasAlert());
+    EXPECT_EQ(alerts.front()->title, "Third");
+    ASSERT_EQ(window.rootView().subviews().back(), alerts.frontView()) << "the next one is on screen";
+    EXPECT_TRUE(alerts.press(0));
+    EXPECT_FALSE(alerts.withdraw(third));
+    EXPECT_FALSE(alerts.withdraw(first));
+    EXPECT_FALSE(alerts.hasAlert());
+    EXPECT_FALSE(window.rootView().findByIdentifier("alert"));
+    EXPECT_EQ(log, (Log{"Third.ok"}));
+}
+
 TEST(AlertQueueTest, AlertTakesEveryTouch) {
     ui::Window window({320, 480}, 1);
     auto under = std::make_shared<ui::View>(ui::Rect(0, 0, 320, 480));
