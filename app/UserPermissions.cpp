@@ -25,6 +25,12 @@ UserPermissions::UserPermissions(core::RunLoop& loop, sys::PermissionStore& stor
         report_("the permission answers in " + store_.filePath().string() + " could not be read; the file was moved to " +
                 store_.damagedFileMovedTo().string() + " and each permission is asked again");
     }
+    if (report_) {
+        store_.setUnkeptHandler([report = report_](const store::UserDefaults& suite) {
+            report("the permission answers cannot be kept in " + suite.filePath().string() +
+                   ": the answers given hold only until the application ends");
+        });
+    }
     for (sys::Permission p : sys::kAllPermissions) applyStatus(p, store_.answer(p));
     for (sys::Permission p : {sys::Permission::Camera, sys::Permission::Microphone}) {
         services_.cameras.setAsk(mediaType(p), [this, p](std::function<void(bool)> answer) { ask(p, std::move(answer)); });
@@ -38,6 +44,7 @@ UserPermissions::UserPermissions(core::RunLoop& loop, sys::PermissionStore& stor
 }
 
 UserPermissions::~UserPermissions() {
+    store_.setUnkeptHandler(nullptr);
     for (sys::Permission p : {sys::Permission::Camera, sys::Permission::Microphone}) services_.cameras.setAsk(mediaType(p), nullptr);
     if (services_.library) services_.library->setAuthorizationAsk(nullptr);
     services_.location.setAsk(nullptr);
@@ -54,7 +61,7 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
             Withdraw withdraw = prompt_(permission, [this, alive, id, permission](bool granted) {
                 // A question answered some other way meanwhile keeps that answer.
                 if (alive.expired() || !open_.contains(id)) return;
-                noteStoreResult(store_.remember(permission, granted));
+                store_.remember(permission, granted);
                 settle(permission, granted);
             });
             if (const auto it = open_.find(id); it != open_.end()) it->second.withdraw = std::move(withdraw);
@@ -62,7 +69,7 @@ void UserPermissions::ask(sys::Permission permission, std::function<void(bool)> 
         }
         const auto it = scripted_.find(permission);
         if (it != scripted_.end()) {
-            noteStoreResult(store_.remember(permission, it->second));
+            store_.remember(permission, it->second);
             answer(it->second);
             return;
         }
@@ -78,7 +85,7 @@ void UserPermissions::scriptAnswer(sys::Permission permission, bool grant) {
 
 void UserPermissions::setAnswer(sys::Permission permission, bool grant) {
     applyStatus(permission, grant);
-    noteStoreResult(store_.remember(permission, grant));
+    store_.remember(permission, grant);
     settle(permission, grant);
 }
 
@@ -104,15 +111,8 @@ void UserPermissions::settle(sys::Permission permission, bool granted) {
 }
 
 void UserPermissions::forget(sys::Permission permission) {
-    noteStoreResult(store_.forget(permission));
+    store_.forget(permission);
     applyStatus(permission, std::nullopt);
-}
-
-void UserPermissions::noteStoreResult(bool kept) {
-    if (kept || unkeptReported_ || !report_) return;
-    unkeptReported_ = true;
-    report_("the permission answers cannot be kept in " + store_.filePath().string() +
-            ": the answers given hold only until the application ends");
 }
 
 std::optional<bool> UserPermissions::serviceAnswer(sys::Permission permission) const {

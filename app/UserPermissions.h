@@ -70,8 +70,6 @@ private:
     void applyStatus(sys::Permission permission, std::optional<bool> granted);
     std::optional<bool> serviceAnswer(sys::Permission permission) const;
     void ask(sys::Permission permission, std::function<void(bool)> answer);
-    // Says once per run that the store does not keep the answers.
-    void noteStoreResult(bool kept);
     bool isAsking(sys::Permission permission) const;
     // Every open question of the permission is taken away and given this answer.
     void settle(sys::Permission permission, bool granted);
@@ -81,7 +79,6 @@ private:
     Services services_;
     Prompt prompt_;
     Report report_;
-    bool unkeptReported_ = false;
     std::map<sys::Permission, bool> scripted_;
     struct OpenQuestion {
         sys::Permission permission;

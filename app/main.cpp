@@ -180,6 +180,11 @@ int run(const app::CommandLine& options) {
         std::fprintf(stderr, "TarvoCameraHD: the settings in %s could not be read; the file was kept as %s and the defaults apply\n",
                      suite.filePath().c_str(), keptAs.c_str());
     });
+    // A folder the user cannot write: the settings still change, for this run, and that is said once.
+    settings->setUnkeptHandler([](const store::UserDefaults& suite) {
+        std::fprintf(stderr, "TarvoCameraHD: the settings cannot be written to %s; changes to them hold only until the program ends\n",
+                     suite.filePath().c_str());
+    });
     settings->checkWritable();
     // The same for the strip launcher's hand-off, read at every activation: its lock is waited for
     // once in the run, and said once.

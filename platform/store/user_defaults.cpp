@@ -122,6 +122,33 @@ void UserDefaults::setSetAsideHandler(SetAsideHandler handler) {
     setAsideHandler_ = std::move(handler);
 }
 
+void UserDefaults::setUnkeptHandler(UnkeptHandler handler) {
+    std::lock_guard lock(handlerMutex_);
+    unkeptHandler_ = std::move(handler);
+}
+
+void UserDefaults::tellUnkept() const {
+    UnkeptHandler handler;
+    {
+        std::lock_guard guard(handlerMutex_);
+        handler = unkeptHandler_;
+    }
+    // Nobody listening yet: the first failure it hears of is still the one it is told.
+    if (!handler || unkeptTold_.exchange(true)) return;
+    handler(*this);
+}
+
+void UserDefaults::holdUnlessKept(bool kept, const std::string& key, std::optional<Value> value) {
+    bool holding = false;
+    if (!kept) {
+        std::lock_guard guard(handlerMutex_);
+        holding = unkeptHandler_ != nullptr;
+    }
+    std::lock_guard lock(unkeptMutex_);
+    if (holding) unkept_[key] = std::move(value);
+    else unkept_.erase(key);
+}
+
 std::filesystem::path UserDefaults::setAside() const {
     std::filesystem::path kept = core::moveAside(file_, "corrupt");
     if (kept.empty()) return kept;
@@ -143,7 +170,11 @@ std::unique_ptr<detail::FileLock> UserDefaults::takeLock() const {
         std::lock_guard guard(handlerMutex_);
         handler = lockHeldHandler_;
     }
-    if (handler) handler(*this);
+    if (handler) {
+        // That says why nothing is kept from now on.
+        unkeptTold_ = true;
+        handler(*this);
+    }
     return lock;
 }
 
@@ -160,6 +191,16 @@ std::optional<Value> UserDefaults::storedValue(const std::string& key) const {
 }
 
 std::map<std::string, Value> UserDefaults::storedValues() const {
+    std::map<std::string, Value> out = fileValues();
+    std::lock_guard lock(unkeptMutex_);
+    for (const auto& [key, value] : unkept_) {
+        if (value) out[key] = *value;
+        else out.erase(key);
+    }
+    return out;
+}
+
+std::map<std::string, Value> UserDefaults::fileValues() const {
     std::map<std::string, Value> out;
     if (!valid_) return out;
     auto read = detail::readSuiteFile(file_);
@@ -210,7 +251,7 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
 }
 
 template <typename Change>
-bool UserDefaults::modify(Change&& change) {
+bool UserDefaults::write(Change&& change) {
     if (!valid_ || readOnly_) return false;
     std::error_code ec;
     std::filesystem::create_directories(dir_, ec);
@@ -225,14 +266,23 @@ bool UserDefaults::modify(Change&& change) {
     return detail::writeSuiteFile(file_, read.object);
 }
 
+template <typename Change>
+bool UserDefaults::modify(Change&& change) {
+    const bool written = write(std::forward<Change>(change));
+    if (!written) tellUnkept();
+    return written;
+}
+
 bool UserDefaults::setObject(const std::string& key, const Value& value) {
-    return modify([&](nlohmann::json& object) {
+    const bool kept = modify([&](nlohmann::json& object) {
         // A value the file already spells the same way is not written again: no flush to disk for
         // nothing (the start-up sets several such).
         if (const auto it = object.find(key); it != object.end() && it->dump() == value.dump()) return false;
         object[key] = value;
         return true;
     });
+    holdUnlessKept(kept, key, value);
+    return kept;
 }
 
 bool UserDefaults::setBool(const std::string& key, bool value) { return setObject(key, Value(value)); }
@@ -248,7 +298,9 @@ bool UserDefaults::checkWritable() {
 }
 
 bool UserDefaults::removeObject(const std::string& key) {
-    return modify([&](nlohmann::json& object) { return object.erase(key) > 0; });
+    const bool kept = modify([&](nlohmann::json& object) { return object.erase(key) > 0; });
+    holdUnlessKept(kept, key, std::nullopt);
+    return kept;
 }
 
 std::optional<Value> UserDefaults::takeObject(const std::string& key) {

@@ -32,7 +32,9 @@ using Value = nlohmann::json;
 // A file that does not parse is moved aside as <suite>.json.corrupt-<unix time> (the set-aside
 // handler is told the new name) and the suite reads as empty. Registered defaults live in this object only and never hide a stored value.
 // A lock another process keeps longer than `lockWait` makes the suite read-only for the rest of this
-// object's life: writes fail at once from then on, reads go on.
+// object's life: writes fail at once from then on, reads go on. While an unkept handler is set, a
+// value set or removed that does not reach the file holds in this object (its reads see it) until
+// the object ends; without one, reads go on showing the file.
 // Safe to use from several threads.
 class UserDefaults {
 public:
@@ -54,6 +56,11 @@ public:
     // that moved it.
     using SetAsideHandler = std::function<void(const UserDefaults&, const std::filesystem::path& keptAs)>;
     void setSetAsideHandler(SetAsideHandler handler);
+    // Told once, on the thread that found it, when a write first fails while it is set: what is
+    // changed from then holds only in this object (see above). Not told when the lock-held handler
+    // has told why.
+    using UnkeptHandler = std::function<void(const UserDefaults&)>;
+    void setUnkeptHandler(UnkeptHandler handler);
     bool readOnly() const { return readOnly_.load(); }
     // How many times this suite has gone for its file lock; a read-only suite goes no more.
     std::size_t lockTries() const { return lockTries_.load(); }
@@ -85,15 +92,24 @@ public:
     // (registered defaults are not taken) or the removal could not be written.
     std::optional<Value> takeObject(const std::string& key);
 
-    // The stored key/value pairs (without registered defaults).
+    // The stored key/value pairs (without registered defaults), with the changes held unkept.
     std::map<std::string, Value> storedValues() const;
     // Moves the file aside now when it does not parse; the new name, empty when nothing was moved.
     std::filesystem::path setAsideIfDamaged() const;
 
 private:
     std::optional<Value> storedValue(const std::string& key) const;
+    std::map<std::string, Value> fileValues() const;
+    // A change of the key (nothing: removed) that did not reach the file is held; one that did
+    // drops what was held for it.
+    void holdUnlessKept(bool kept, const std::string& key, std::optional<Value> value);
+    // Tells the unkept handler, the first time only.
+    void tellUnkept() const;
     // Runs `change` on the stored object under the file lock and writes the result when it returns
     // true. False when the lock, the read-back or the write fails.
+    template <typename Change>
+    bool write(Change&& change);
+    // The same, and a failure is told to the unkept handler.
     template <typename Change>
     bool modify(Change&& change);
     // Moves the file aside (the caller holds the lock and found it damaged) and tells the handler;
@@ -113,6 +129,11 @@ private:
     mutable std::mutex handlerMutex_;
     LockHeldHandler lockHeldHandler_;
     SetAsideHandler setAsideHandler_;
+    UnkeptHandler unkeptHandler_;
+    mutable std::atomic<bool> unkeptTold_{false};
+
+    mutable std::mutex unkeptMutex_;
+    std::map<std::string, std::optional<Value>> unkept_;
 
     mutable std::mutex registeredMutex_;
     std::map<std::string, Value> registered_;

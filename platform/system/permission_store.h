@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 
 #include "platform/store/user_defaults.h"
 #include "platform/system/permission.h"
@@ -25,6 +26,8 @@ public:
     bool forgetAll();
 
     const std::filesystem::path& filePath() const { return defaults_.filePath(); }
+    // Told once when an answer first does not reach the file; such answers hold in this store.
+    void setUnkeptHandler(store::UserDefaults::UnkeptHandler handler) { defaults_.setUnkeptHandler(std::move(handler)); }
     // Where a damaged file was moved when the store was made; empty when there was none.
     const std::filesystem::path& damagedFileMovedTo() const { return movedAside_; }
 

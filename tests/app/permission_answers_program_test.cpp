@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/system/permission_store.h"
+#include "tests/support/occurrences.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
+using test_support::occurrences;
 
 TEST(PermissionAnswersProgramTest, WhatCannotBeKeptOrReadIsSaidOnce) {
     struct Case {

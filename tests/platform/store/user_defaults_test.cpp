@@ -388,6 +388,55 @@ TEST(UserDefaults, FailedWriteReturnsFalseAndKeepsTheOldFile) {
     EXPECT_EQ(d.integerForKey("k"), 1);
 }
 
+// A folder where the file cannot be written: the one listening is told once which file, however
+// many changes fail, and the changes hold in the object while the file keeps what it had.
+TEST(UserDefaults, ChangesThatCannotBeWrittenAreSaidOnceAndHoldInTheObject) {
+    struct Seam {
+        const char* label;
+        const char* blocker;  // a folder in the place of a file the write makes
+    };
+    for (const Seam& seam : {Seam{"the lock cannot be made", "Suite.json.lock"},
+                             Seam{"the temporary cannot be made", "Suite.json.tmp"}}) {
+        SCOPED_TRACE(seam.label);
+        TempDir dir;
+        ASSERT_TRUE(UserDefaults(dir.path(), "Suite").setInteger("count", 1));
+        ASSERT_TRUE(UserDefaults(dir.path(), "Suite").setString("gone", "x"));
+        const std::string before = readText(dir.path() / "Suite.json");
+        std::filesystem::remove(dir.path() / seam.blocker);
+        std::filesystem::create_directory(dir.path() / seam.blocker);
+
+        UserDefaults d(dir.path(), "Suite");
+        d.registerDefaults({{"grid", "NO"}});
+        std::vector<std::filesystem::path> told;
+        d.setUnkeptHandler([&told](const UserDefaults& suite) { told.push_back(suite.filePath()); });
+        EXPECT_FALSE(d.setBool("grid", true));
+        EXPECT_FALSE(d.setInteger("count", 2));
+        EXPECT_FALSE(d.setInteger("count", 3));
+        EXPECT_FALSE(d.removeObject("gone"));
+        EXPECT_EQ(told, std::vector<std::filesystem::path>{dir.path() / "Suite.json"}) << "said once, naming the file";
+        EXPECT_TRUE(d.boolForKey("grid"));
+        EXPECT_EQ(d.integerForKey("count"), 3);
+        EXPECT_FALSE(d.objectForKey("gone").has_value());
+        EXPECT_EQ(readText(dir.path() / "Suite.json"), before) << "the file keeps what it had";
+    }
+}
+
+// A held lock is said by its own handler; the changes it costs are not said a second time.
+TEST(UserDefaults, ALockHeldIsSaidByItsHandlerAlone) {
+    TempDir dir;
+    LockHolder holder(dir.path() / "Suite.json.lock");
+    ASSERT_TRUE(holder.holding());
+    UserDefaults d(dir.path(), "Suite", std::chrono::milliseconds(0));
+    int held = 0, unkept = 0;
+    d.setLockHeldHandler([&held](const UserDefaults&) { ++held; });
+    d.setUnkeptHandler([&unkept](const UserDefaults&) { ++unkept; });
+    EXPECT_FALSE(d.checkWritable());
+    EXPECT_FALSE(d.setInteger("k", 2));
+    EXPECT_EQ(held, 1);
+    EXPECT_EQ(unkept, 0);
+    EXPECT_EQ(d.integerForKey("k"), 2) << "the change holds for the run";
+}
+
 TEST(UserDefaults, PreferencesFolderThatCannotExistFailsEveryWrite) {
     TempDir dir;
     writeText(dir.path() / "file", "x");
