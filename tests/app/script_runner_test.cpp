@@ -17,6 +17,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/view_controller.h"
 #include "platform/ui/window.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -126,8 +127,8 @@ TEST_F(ScriptRunnerTest, HoldKeepsTheFingerDownForItsTime) {
 }
 
 TEST_F(ScriptRunnerTest, ScreenshotIsAPngOfScreenSizeTimesScale) {
-    const auto file = std::filesystem::temp_directory_path() / "tarvo_runner_shot.png";
-    std::filesystem::remove(file);
+    const TempDir dir("tarvo-runner");
+    const auto file = dir.path() / "shot.png";
     auto r = run("screenshot " + file.string() + "\n");
     ASSERT_EQ(r.exitCode, 0) << r.message;
     media::Image shot = ui::readPng(file.string());
@@ -140,7 +141,6 @@ TEST_F(ScriptRunnerTest, ScreenshotIsAPngOfScreenSizeTimesScale) {
     EXPECT_LT(button[1], 50);
     const std::uint8_t* background = shot.row(900) + 600 * 4;
     EXPECT_LT(background[2], 20);
-    std::filesystem::remove(file);
 }
 
 TEST_F(ScriptRunnerTest, ScreenshotToAnUnwritablePlaceFails) {
@@ -271,8 +271,8 @@ TEST(ScriptLoadTest, MissingFileIsAnError) {
 
 // A folder or a pipe named as the script ends the run with a message, neither an abort nor a wait.
 TEST(ScriptLoadTest, AFolderOrAPipeIsNotAScript) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("script_load_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const TempDir folder("script-load");
+    const std::filesystem::path& dir = folder.path();
     const std::filesystem::path pipe = dir / "pipe";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     for (const std::filesystem::path& path : {dir, pipe}) {
@@ -281,7 +281,6 @@ TEST(ScriptLoadTest, AFolderOrAPipeIsNotAScript) {
         EXPECT_EQ(r.exitCode, 1) << path;
         EXPECT_NE(r.message.find("not a regular file"), std::string::npos) << r.message;
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

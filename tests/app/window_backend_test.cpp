@@ -55,8 +55,8 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
     const test_support::PrivateBus bus;
     const fs::path app = test_support::tarvoProgram();
     ASSERT_TRUE(fs::exists(app)) << "build TarvoCameraHD first";
-    const fs::path dir = fs::temp_directory_path() / ("tarvo_window_test_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TempDir folder("tarvo-window");
+    const fs::path& dir = folder.path();
     const fs::path script = dir / "run.script";
     {
         std::ofstream(script) << "wait 1.0\nscreenshot " << (dir / "window.png").string() << "\nquit\n";
@@ -105,15 +105,14 @@ TEST(WindowBackendTest, WindowPictureEqualsHeadlessPicture) {
         }
     }
     EXPECT_GT(bright, 100);
-    fs::remove_all(dir);
 }
 
 TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
     const test_support::PrivateXServer x(kScreen);
     if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
     const test_support::PrivateBus bus;
-    const fs::path dir = fs::temp_directory_path() / ("tarvo_window_ask_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TempDir folder("tarvo-window-ask");
+    const fs::path& dir = folder.path();
     const fs::path script = dir / "run.script";
     auto runWindow = [&](const std::string& text, bool reset) {
         std::ofstream(script) << text;
@@ -138,7 +137,6 @@ TEST(WindowBackendTest, TheWindowAsksOnceAndRemembersUntilReset) {
     EXPECT_EQ(runWindow("wait 1.0\nalert 0\nwait 0.2\nalert 0\nquit\n", false), 1);
     // After --reset-permissions the questions come again.
     EXPECT_EQ(runWindow(answerAll, true), 0);
-    fs::remove_all(dir);
 }
 
 TEST(WindowBackendTest, ARefusedCameraShowsNothingSavesNothingAndStaysRefused) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
 
 namespace test_support {
 
@@ -43,9 +44,8 @@ private:
     // Openbox runs its start-up command once it manages the screen; until then a window would open
     // without a frame and take the focus by itself. Empty display when it does not come up.
     void startOpenbox() {
-        const std::filesystem::path ready =
-            std::filesystem::temp_directory_path() / ("tarvo-openbox-ready-" + std::to_string(::getpid()) + display_);
-        std::filesystem::remove(ready);
+        const TempDir folder("tarvo-openbox");
+        const std::filesystem::path ready = folder.path() / "ready";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -55,7 +55,6 @@ private:
         posix_spawn_file_actions_destroy(&actions);
         for (int i = 0; i < 400 && !std::filesystem::exists(ready); ++i) ::usleep(25000);
         if (!std::filesystem::exists(ready)) display_.clear();
-        std::filesystem::remove(ready);
     }
 
     ServerProcess server_;

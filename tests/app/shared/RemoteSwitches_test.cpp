@@ -13,6 +13,7 @@
 #include "platform/core/serial_queue.h"
 #include "platform/system/resource_dir.h"
 #include "tests/platform/services/loopback_http_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -54,12 +55,6 @@ std::ostream& operator<<(std::ostream& os, const Switches& s) {
 
 class RemoteSwitchesTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("remote_switches_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string fileUrl(const std::string& content) {
         const fs::path file = dir / ("c" + std::to_string(files++) + ".json");
@@ -80,7 +75,8 @@ protected:
         loop.runFor(1.0);
     }
 
-    fs::path dir;
+    const TempDir folder{"remote-switches"};
+    const fs::path dir = folder.path();
     int files = 0;
     std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
     core::RunLoop loop{clock};

@@ -9,6 +9,7 @@
 #include "platform/media/pixel_ops.h"
 #include "tests/platform/media/test_pictures.h"
 #include "tests/platform/media/tool_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace testing_pictures;
@@ -202,13 +203,8 @@ TEST(CommonImage, StampChangesOnlyItsTextBoxAndShadowMargin) {
 
 class PhotoFileSave : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("common_image_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    const TempDir folder_{"common-image"};
+    const fs::path dir_ = folder_.path();
 };
 
 TEST_F(PhotoFileSave, WritesDatesOrientationAndGps) {

@@ -13,6 +13,7 @@
 #include "platform/core/run_loop.h"
 #include "platform/media/movie_probe.h"
 #include "tests/platform/media/movie_probe.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -62,12 +63,6 @@ double rotationOf(const nlohmann::json& video) {
 // A session stand-in on the manual clock: 30 frames a second and 20 ms pieces of a 440 Hz tone.
 class MovieFileOutputTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("movie_output_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     void feed(MovieFileOutput& output) {
@@ -98,7 +93,8 @@ protected:
     core::Timer frameTimer_, soundTimer_;
     std::uint64_t frameIndex_ = 0;
     std::int64_t sample_ = 0;
-    fs::path dir_;
+    const TempDir folder_{"movie-output"};
+    const fs::path dir_ = folder_.path();
 };
 
 struct RecordCase {

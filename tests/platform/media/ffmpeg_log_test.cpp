@@ -15,6 +15,7 @@
 
 #include "platform/media/ffmpeg_log.h"
 #include "platform/media/movie_probe.h"
+#include "tests/support/temp_dir.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -42,23 +43,23 @@ std::string errorOutputOf(const std::function<void()>& work) {
     return text;
 }
 
-// A QuickTime file that was never finished: its type box, then data without an index.
-fs::path movieWithoutIndex() {
-    const fs::path file = fs::temp_directory_path() / ("no-index-" + std::to_string(::getpid()) + ".mov");
+// A QuickTime file that was never finished, in `dir`: its type box, then data without an index.
+fs::path movieWithoutIndex(const fs::path& dir) {
+    const fs::path file = dir / "no-index.mov";
     const char bytes[] = "\0\0\0\x14" "ftypqt  \0\0\x02\0qt  " "\0\0\0\x10" "mdat12345678";
     std::ofstream(file, std::ios::binary).write(bytes, sizeof bytes - 1);
     return file;
 }
 
 TEST(FfmpegLog, ProbingAFileThatIsNoMovieSaysNothing) {
-    const fs::path file = movieWithoutIndex();
+    const TempDir dir("ffmpeg-log");
+    const fs::path file = movieWithoutIndex(dir.path());
     double seconds = -1;
     EXPECT_EQ(errorOutputOf([&] { seconds = media::movieSeconds(file.string()); }), "");
     EXPECT_EQ(seconds, 0.0);
     // The same file left by a recording at the next start.
     EXPECT_EQ(errorOutputOf([&] { seconds = media::salvageMovie(file.string()); }), "");
     EXPECT_EQ(seconds, 0.0);
-    fs::remove(file);
 }
 
 TEST(FfmpegLog, OtherThreadsAndLaterMessagesAreStillHeard) {

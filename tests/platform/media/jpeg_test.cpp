@@ -15,6 +15,7 @@
 
 #include "tests/platform/media/test_pictures.h"
 #include "tests/platform/media/tool_runner.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using namespace testing_pictures;
@@ -23,14 +24,6 @@ namespace {
 
 class JpegFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("media_jpeg_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // Tags as exiftool reads them, with group prefixes ("EXIF:GPSLatitude").
     static nlohmann::json readTags(const fs::path& file) {
         const auto r = testing_tools::runTool({"exiftool", "-n", "-json", "-G", file.string()});
@@ -44,7 +37,8 @@ protected:
         return n;
     }
 
-    fs::path dir_;
+    const TempDir folder_{"media-jpeg"};
+    const fs::path dir_ = folder_.path();
 };
 
 media::JpegMetadata photoMetadata(std::optional<media::GpsPosition> gps) {

@@ -15,6 +15,7 @@
 #include "platform/media/movie_writer.h"
 #include "tests/platform/media/movie_probe.h"
 #include "tests/support/movie_decode.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -57,13 +58,8 @@ media::MovieSettings small() {
 
 class MovieFragments : public ::testing::Test {
 protected:
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_ = [] {
-        auto d = fs::temp_directory_path() / ("movie_fragments_" + std::to_string(getpid()) + "_" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(d);
-        return d;
-    }();
+    const TempDir folder_{"movie-fragments"};
+    const fs::path dir_ = folder_.path();
 
     // Runs `body` in a forked child and returns its wait status.
     static int inChild(const std::function<void()>& body) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
+#include <memory>
 
 #include "platform/core/clock.h"
 #include "platform/core/run_loop.h"
@@ -8,6 +8,7 @@
 #include "platform/media/movie_player.h"
 #include "platform/media/movie_reader.h"
 #include "recorded_movie.h"
+#include "tests/support/temp_dir.h"
 
 namespace media {
 namespace {
@@ -17,15 +18,15 @@ namespace fs = std::filesystem;
 class MoviePlayback : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = fs::temp_directory_path() / ("movie_player_test_" + std::to_string(getpid()));
-        fs::create_directories(dir_);
+        folder_ = std::make_unique<TempDir>("movie-player");
         const auto r = testing::recordNumberedMovie(movie(), 320, 240, 60);
         ASSERT_TRUE(r.complete) << r.error;
     }
-    static void TearDownTestSuite() { fs::remove_all(dir_); }
-    static fs::path movie() { return dir_ / "numbered.mov"; }
+    static void TearDownTestSuite() { folder_.reset(); }
+    static fs::path movie() { return folder_->path() / "numbered.mov"; }
 
-    static inline fs::path dir_;
+    // The movie is recorded once for the suite.
+    static inline std::unique_ptr<TempDir> folder_;
 };
 
 TEST_F(MoviePlayback, ReaderDecodesEveryFrameToTheLastWithItsSound) {
@@ -63,7 +64,7 @@ TEST_F(MoviePlayback, SeekLandsWithinOneFrame) {
         EXPECT_LE(std::abs(item.video->time - target), 1.0 / 30 + 1e-6) << target;
         EXPECT_EQ(testing::frameNumber(item.video->image), static_cast<int>(std::lround(item.video->time * 30)));
     }
-    EXPECT_FALSE(MovieReader::open(dir_ / "missing.mov"));
+    EXPECT_FALSE(MovieReader::open(folder_->path() / "missing.mov"));
 }
 
 TEST_F(MoviePlayback, PlaysToTheEndOnTheLoopClockWithNoFrameLate) {

@@ -14,6 +14,7 @@
 #include "platform/media/encoder_choice.h"
 #include "platform/media/movie_writer.h"
 #include "tests/platform/media/movie_probe.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -47,12 +48,6 @@ std::vector<std::int16_t> tone(std::int64_t first, std::size_t count) {
 
 class MovieWriterTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("movie_writer_test_" + std::to_string(getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     static MovieSettings smallSettings() {
@@ -86,7 +81,8 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    const TempDir folder_{"movie-writer"};
+    const fs::path dir_ = folder_.path();
 };
 
 struct ProbeCase {

@@ -7,6 +7,7 @@
 
 #include "platform/media/caf_reader.h"
 #include "platform/media/sound_player.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -115,14 +116,12 @@ TEST(CafReader, RejectsWhatItCannotPlay) {
 class SoundPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("media_sound_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
         shutter_ = dir_ / "cameraSound9.caf";
         const auto bytes = CafBuilder().desc(44100, "lpcm", 0, 1, 16).data(std::vector<std::int16_t>(4410, 1000), false).bytes();
         std::ofstream(shutter_, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    const TempDir folder_{"media-sound"};
+    const fs::path dir_ = folder_.path();
     fs::path shutter_;
 };
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/services/analytics_log.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 
 class AnalyticsLogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("analytics_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     std::vector<std::string> lines() const {
         std::ifstream in(dir / "Library/Analytics/events.jsonl");
         std::vector<std::string> out;
@@ -34,7 +28,8 @@ protected:
         return out;
     }
 
-    fs::path dir;
+    const TempDir folder{"analytics"};
+    const fs::path dir = folder.path();
 };
 
 TEST(AnalyticsLine, NameAndUtcTimeWithMilliseconds) {

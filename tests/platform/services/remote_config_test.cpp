@@ -13,6 +13,7 @@
 #include "platform/services/remote_config.h"
 #include "platform/services/url_fetch.h"
 #include "tests/platform/services/loopback_http_server.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -23,13 +24,8 @@ using services::RemoteConfig;
 class RemoteConfigTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("remote_config_test_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         config.setDefaults({{"rc_HD_LockWidgetGuide", 1}, {"rc_HD_ReviewSwich", true}, {"rc_HD_RWriteSwich", true}});
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     std::string fileUrl(const std::string& name, const std::string& content) {
         std::ofstream(dir / name) << content;
@@ -54,7 +50,8 @@ protected:
         return got;
     }
 
-    fs::path dir;
+    const TempDir folder{"remote-config"};
+    const fs::path dir = folder.path();
     std::shared_ptr<core::ManualClock> clock = std::make_shared<core::ManualClock>();
     core::RunLoop loop{clock};
     std::shared_ptr<core::ThreadQueue> queue = std::make_shared<core::ThreadQueue>("fetch");

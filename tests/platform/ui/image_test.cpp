@@ -1,18 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/ui/image.h"
 #include "platform/ui/renderer.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class ImageLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("ui_images_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir / "sub");
         media::Image px = media::Image::create(8, 4);
         px.fill(0, 0, 255);
@@ -20,8 +19,8 @@ protected:
         ASSERT_TRUE(ui::writePng(px, (dir / "retina@2x.png").string()));
         library.addFolder(dir.string());
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    const TempDir folder{"ui-images"};
+    const std::filesystem::path dir = folder.path();
     ui::ImageLibrary library;
 };
 

@@ -14,6 +14,7 @@
 #include "platform/ui/renderer.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/window.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -151,10 +152,10 @@ TEST(Renderer, MatchesTheReferencePicture) {
 TEST(Renderer, PngRoundTrip) {
     auto window = makeScene();
     const media::Image img = ui::renderWindow(*window);
-    const auto path = std::filesystem::temp_directory_path() / "ui_render_roundtrip.png";
+    const TempDir dir("ui-render");
+    const auto path = dir.path() / "roundtrip.png";
     ASSERT_TRUE(ui::writePng(img, path.string()));
     const media::Image back = ui::readPng(path.string());
-    std::filesystem::remove(path);
     ASSERT_EQ(back.width(), img.width());
     for (int y = 0; y < img.height(); y += 7)
         for (int x = 0; x < img.width(); x += 5)

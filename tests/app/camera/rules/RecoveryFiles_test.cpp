@@ -1,4 +1,5 @@
 #include "app/camera/rules/RecoveryFiles.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,8 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RecoveryFilesTest, KeptMoviesAreNumberedBesideTheTemporaryMovieAndListedInOrder) {
-    const fs::path dir = fs::temp_directory_path() / ("tarvo_kept_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const TempDir folder("tarvo-kept");
+    const fs::path& dir = folder.path();
     const std::string temp = (dir / "output_TarvoCam.mov").string();
     EXPECT_EQ(keptMoviePath(temp, 2), (dir / "output_TarvoCam-2.mov").string());
     EXPECT_EQ(freeKeptMoviePath(temp), keptMoviePath(temp, 2));
@@ -27,7 +28,6 @@ TEST(RecoveryFilesTest, KeptMoviesAreNumberedBesideTheTemporaryMovieAndListedInO
     EXPECT_EQ(freeKeptMoviePath(temp), keptMoviePath(temp, 4));
     const std::vector<std::string> expected = {keptMoviePath(temp, 2), keptMoviePath(temp, 3), keptMoviePath(temp, 10)};
     EXPECT_EQ(keptMovies(temp), expected);
-    fs::remove_all(dir);
 }
 
 }  // namespace
