@@ -7,6 +7,7 @@
 
 #include "platform/core/start_trace.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/wheel.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_fit.h"
 
@@ -206,15 +207,15 @@ void WindowBackend::handle(const SDL_Event& event) {
             break;
         case SDL_MOUSEWHEEL: {
             // Over a list or a page taller than the window the wheel scrolls it (a notch moves
-            // about a row); elsewhere the wheel, or a touchpad's two-finger scroll (also with Ctrl
-            // held, as touchpads send their pinch), pinches at the pointer.
+            // about a row), over pages it turns them; elsewhere the wheel, or a touchpad's
+            // two-finger scroll (also with Ctrl held, as touchpads send their pinch), pinches at
+            // the pointer.
             if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
             const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
             const Point pointer{event.wheel.mouseX / scale, event.wheel.mouseY / scale};
-            constexpr double kPointsPerNotch = 40;
             if (!wheelPinch_.isPinching() &&
-                window_.scrollWheel(pointer, event.wheel.preciseX * kPointsPerNotch * flip,
-                                    -event.wheel.preciseY * kPointsPerNotch * flip))
+                window_.scrollWheel(pointer, event.wheel.preciseX * kWheelPointsPerNotch * flip,
+                                    -event.wheel.preciseY * kWheelPointsPerNotch * flip))
                 break;
             wheelPinch_.wheel(pointer, event.wheel.preciseY * flip);
             break;

@@ -94,15 +94,8 @@ void PageViewController::userTurn(std::shared_ptr<ViewController> target, int st
 
 bool PageViewController::scrollWheel(double dx, double dy) {
     if (!page_) return false;
-    // A wheel down or a scroll to the right reads on; a turn back the other way starts afresh.
-    const double d = std::fabs(dx) > std::fabs(dy) ? dx : dy;
-    if ((d > 0) != (wheel_ > 0)) wheel_ = 0;
-    wheel_ += d;
-    if (std::fabs(wheel_) >= kWheelPointsPerPage) {
-        const int step = wheel_ > 0 ? 1 : -1;
-        wheel_ = 0;
-        turnPage(step);
-    }
+    // A wheel down or a scroll to the right reads on.
+    if (const int step = wheelPaging_.move(std::fabs(dx) > std::fabs(dy) ? dx : dy)) turnPage(step);
     return true;
 }
 
@@ -170,6 +163,7 @@ void PageViewController::handlePan(PanGestureRecognizer& pan) {
     const Rect b = view()->bounds();
     const double dx = pan.translationInView(view().get()).x;
     const auto& v = page_->view();
+    if (pan.state() == GestureState::Began) wheelPaging_.reset();
     if (pan.state() == GestureState::Began || pan.state() == GestureState::Changed) {
         v->setFrame(b.offsetBy(dx, 0));  // the page follows the finger
         return;

@@ -6,6 +6,8 @@
 
 #include "platform/ui/page_control.h"
 #include "platform/ui/view_controller.h"
+#include "platform/ui/wheel.h"
+#include "platform/ui/wheel_paging.h"
 
 namespace ui {
 
@@ -14,9 +16,10 @@ class PanGestureRecognizer;
 // Pages side by side, one in view. A horizontal swipe of more than a quarter of the width turns
 // to the next or previous page, which slides in; so does, one page at a time, a tap on the page
 // indicator beside the current dot (toward the tap), a notch of the mouse wheel or its worth of
-// a touchpad's scroll (down or right: next), and Page Down / Page Up. setCurrentIndex turns from
-// code. The page in view gets the appearance callbacks (leaving page first) when the controller
-// is on screen; onPageChanged is called after a turn by the user (not for turns from code).
+// a touchpad's scroll (down or right: next; one page a scroll, as WheelPaging turns them), and
+// Page Down / Page Up. setCurrentIndex turns from code. The page in view gets the appearance
+// callbacks (leaving page first) when the controller is on screen; onPageChanged is called after
+// a turn by the user (not for turns from code).
 //
 // The pages come either from a fixed list (setPages) or from a data source that makes the
 // neighbour of a page on demand (setViewController and dataSource). With a presentation count
@@ -57,7 +60,7 @@ public:
     bool keyPressed(Key key) override;
 
     // Wheel points that make one notch, and so one page.
-    static constexpr double kWheelPointsPerPage = 40;
+    static constexpr double kWheelPointsPerPage = kWheelPointsPerNotch;
 
     void loadView() override;
     void viewWillAppear(bool animated) override;
@@ -78,8 +81,7 @@ private:
     std::shared_ptr<ViewController> page_;
     std::size_t current_ = 0;
     std::shared_ptr<PageControl> pageControl_ = std::make_shared<PageControl>();
-    // Wheel points not yet making a page, toward the next page (positive) or the one before.
-    double wheel_ = 0;
+    WheelPaging wheelPaging_;
 };
 
 }  // namespace ui

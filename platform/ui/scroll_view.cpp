@@ -8,6 +8,20 @@
 
 namespace ui {
 
+namespace {
+
+// Where paging leaves an offset that a drag moved from `start` to `now`: the page it started on,
+// or the next one either way once the move passes a fifth of a page.
+double pagedOffset(double start, double now, double page) {
+    if (page <= 0) return now;
+    double index = std::round(start / page);
+    if (now - start > page * 0.2) index = std::floor(start / page) + 1;
+    else if (start - now > page * 0.2) index = std::ceil(start / page) - 1;
+    return index * page;
+}
+
+}  // namespace
+
 ScrollView::ScrollView(Rect frame) : View(frame) {
     setClipsToBounds(true);
     pan_ = std::make_shared<PanGestureRecognizer>([](GestureRecognizer& r) {
@@ -17,7 +31,9 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
         auto v = std::dynamic_pointer_cast<ScrollView>(r.view());
         if (!v || !v->scrollEnabled) return false;
         const bool horizontal = std::fabs(t.x) >= std::fabs(t.y);
-        return horizontal ? v->canScrollX() : v->canScrollY();
+        if (!(horizontal ? v->canScrollX() : v->canScrollY())) return false;
+        // At its edge a scroll view leaves the drag to one around it that can follow it.
+        return v->canFollow(t) || !v->outerCanFollow(t);
     };
     pinch_ = std::make_shared<PinchGestureRecognizer>([](GestureRecognizer& r) {
         if (auto v = std::dynamic_pointer_cast<ScrollView>(r.view())) v->handlePinch();
@@ -28,6 +44,20 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
 
 bool ScrollView::canScrollX() const { return contentSize_.width > bounds().width() + 0.5; }
 bool ScrollView::canScrollY() const { return contentSize_.height > bounds().height() + 0.5; }
+
+bool ScrollView::canFollow(Point t) const {
+    const Point o = contentOffset();
+    const Size b = bounds().size;
+    if (std::fabs(t.x) >= std::fabs(t.y)) return t.x < 0 ? o.x < contentSize_.width - b.width - 0.5 : o.x > 0.5;
+    return t.y < 0 ? o.y < contentSize_.height - b.height - 0.5 : o.y > 0.5;
+}
+
+bool ScrollView::outerCanFollow(Point t) const {
+    for (auto v = superview(); v; v = v->superview())
+        if (auto outer = std::dynamic_pointer_cast<ScrollView>(v); outer && outer->scrollEnabled && outer->canFollow(t))
+            return true;
+    return false;
+}
 
 Point ScrollView::clampOffset(Point p) const {
     const Size b = bounds().size;
@@ -50,6 +80,7 @@ void ScrollView::setContentOffset(Point p, bool animated) {
 
 bool ScrollView::scrollByWheel(double dx, double dy) {
     if (!scrollEnabled) return false;
+    if (pagingEnabled) return turnPageByWheel(dx, dy);
     const Point old = contentOffset();
     const Point target = clampOffset({old.x + (canScrollX() ? dx : 0), old.y + (canScrollY() ? dy : 0)});
     if (target == old) return false;
@@ -58,23 +89,40 @@ bool ScrollView::scrollByWheel(double dx, double dy) {
     return true;
 }
 
+// Only a movement mostly along the pages starts a scroll (one mostly across them goes on, to a
+// pinch); once under way the scroll takes the whole wheel, so that a touchpad's drift does not
+// pinch. The turn lands where a drag's end would.
+bool ScrollView::turnPageByWheel(double dx, double dy) {
+    const bool alongX = canScrollX();
+    if (!alongX && !canScrollY()) return false;
+    const double along = alongX ? dx : dy;
+    const double across = alongX ? dy : dx;
+    if (std::fabs(along) <= std::fabs(across) && !wheelPaging_.isScrolling()) return false;
+    if (pan_->state() == GestureState::Began || pan_->state() == GestureState::Changed) return true;
+    const int step = wheelPaging_.move(along);
+    if (step == 0) return true;
+    const Point start = contentOffset();
+    const Size b = bounds().size;
+    setContentOffset(clampOffset(alongX ? Point{pagedOffset(start.x, start.x + step * b.width, b.width), start.y}
+                                        : Point{start.x, pagedOffset(start.y, start.y + step * b.height, b.height)}));
+    if (onEndScrolling) onEndScrolling(*this);
+    return true;
+}
+
 void ScrollView::handlePan() {
     auto& r = *pan_;
-    if (r.state() == GestureState::Began) panStartOffset_ = contentOffset();
+    if (r.state() == GestureState::Began) {
+        panStartOffset_ = contentOffset();
+        wheelPaging_.reset();
+    }
     const Point t = r.translationInView(nullptr);
     Point target{panStartOffset_.x - (canScrollX() ? t.x : 0), panStartOffset_.y - (canScrollY() ? t.y : 0)};
     target = clampOffset(target);
     if (r.state() == GestureState::Ended || r.state() == GestureState::Cancelled) {
         if (pagingEnabled) {
             const Size b = bounds().size;
-            auto settle = [](double start, double now, double page) {
-                if (page <= 0) return now;
-                double idx = std::round(start / page);
-                if (now - start > page * 0.2) idx = std::floor(start / page) + 1;
-                else if (start - now > page * 0.2) idx = std::ceil(start / page) - 1;
-                return idx * page;
-            };
-            target = clampOffset({settle(panStartOffset_.x, target.x, b.width), settle(panStartOffset_.y, target.y, b.height)});
+            target = clampOffset({pagedOffset(panStartOffset_.x, target.x, b.width),
+                                  pagedOffset(panStartOffset_.y, target.y, b.height)});
         }
         setContentOffset(target);
         if (onEndScrolling) onEndScrolling(*this);

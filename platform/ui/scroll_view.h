@@ -5,6 +5,7 @@
 
 #include "platform/core/run_loop.h"
 #include "platform/ui/view.h"
+#include "platform/ui/wheel_paging.h"
 
 namespace ui {
 
@@ -13,9 +14,10 @@ class PinchGestureRecognizer;
 
 // A view whose bounds origin is the scroll position over a content area. A finger drag scrolls
 // (only along axes where the content is larger than the view, so that a vertical drag over a
-// horizontal pager reaches the recognisers behind it); with paging the position settles on a
-// multiple of the view's size when the finger lifts. Zooming scales the view given by
-// viewForZooming between the minimum and maximum scale, with a pinch or from code.
+// horizontal pager reaches the recognisers behind it, and a zoomed page pushed against its side
+// turns the pager around it); with paging the position settles on a multiple of the view's size
+// when the finger lifts, and the wheel turns whole pages as a drag does. Zooming scales the view
+// given by viewForZooming between the minimum and maximum scale, with a pinch or from code.
 class ScrollView : public View {
 public:
     explicit ScrollView(Rect frame = {});
@@ -31,8 +33,9 @@ public:
     bool bounces = true;
     bool showsHorizontalScrollIndicator = true;
     bool showsVerticalScrollIndicator = true;
-    // A mouse wheel turn of (dx, dy) points: scrolls at once, within the content. False when the
-    // view cannot move that way (the wheel then goes to a scroll view further out).
+    // A mouse wheel turn of (dx, dy) points: scrolls at once, within the content; with paging, the
+    // movement along the pages turns them (WheelPaging). False when the view cannot move that way
+    // (the wheel then goes to a scroll view further out).
     bool scrollByWheel(double dx, double dy);
 
     double minimumZoomScale() const { return minZoom_; }
@@ -61,9 +64,13 @@ protected:
 private:
     void handlePan();
     void handlePinch();
+    bool turnPageByWheel(double dx, double dy);
     Point clampOffset(Point p) const;
     bool canScrollX() const;
     bool canScrollY() const;
+    // The offset can move the way a finger moving by `t` (along its main axis) takes it.
+    bool canFollow(Point t) const;
+    bool outerCanFollow(Point t) const;
 
     Size contentSize_;
     double minZoom_ = 1;
@@ -74,6 +81,7 @@ private:
     double pinchStartZoom_ = 1;
     std::shared_ptr<PanGestureRecognizer> pan_;
     std::shared_ptr<PinchGestureRecognizer> pinch_;
+    WheelPaging wheelPaging_;
 };
 
 }  // namespace ui

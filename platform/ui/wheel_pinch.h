@@ -2,6 +2,7 @@
 
 #include "platform/core/geometry.h"
 #include "platform/core/run_loop.h"
+#include "platform/ui/wheel.h"
 
 namespace ui {
 
@@ -29,7 +30,7 @@ public:
     bool isPinching() const { return active_; }
 
     // How long the wheel must be still before the pinch ends.
-    static constexpr double kQuietSeconds = 0.25;
+    static constexpr double kQuietSeconds = kWheelQuietSeconds;
 
 private:
     void placeFingers(bool first);

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cmath>
+
 #include "BrowserHarness.h"
 #include "platform/photos/library.h"
 #include "platform/system/application.h"
+#include "platform/ui/backend_window.h"
+#include "tests/support/env_scope.h"
 
 namespace screens::testing {
 namespace {
@@ -308,6 +314,96 @@ TEST_F(Browser, RotationRebuildsEveryPageAtScaleOne) {
     EXPECT_EQ(browser.pageAt(2)->frame(), (ui::Rect{707 * 2 + 20, 0, 667, 375}));
     EXPECT_EQ(browser.topBar()->alpha(), 0) << "hidden bars stay hidden";
     EXPECT_EQ(browser.pager()->backgroundColor(), ui::Color::black());
+}
+
+
+// The wheel as the window has it from the desktop: SDL's wheel events at the middle of the screen,
+// in notches (a touchpad's in fractions of one), through SDL's off-screen driver.
+class BrowserWheel : public BrowserHarness {
+protected:
+    void SetUp() override {
+        std::string error;
+        backend_ = ui::WindowBackend::open(*window_, loop_, {}, "test", error);
+        ASSERT_TRUE(backend_) << error;
+    }
+    void TearDown() override { backend_.reset(); }
+
+    void wheel(float x, float y) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.x = static_cast<Sint32>(std::lround(x));
+        event.wheel.y = static_cast<Sint32>(std::lround(y));
+        event.wheel.preciseX = x;
+        event.wheel.preciseY = y;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        event.wheel.mouseX = 187;
+        event.wheel.mouseY = 333;
+        SDL_PushEvent(&event);
+        backend_->pumpAndPresent();
+    }
+    // A touchpad's scroll: `n` movements a sixtieth of a second apart.
+    void touchpad(int n, float x, float y) {
+        for (int i = 0; i < n; ++i) {
+            run(1.0 / 60);
+            wheel(x, y);
+        }
+    }
+    void drag(double fromX, double toX) {
+        window_->touchBegan(0, {fromX, 400});
+        for (int i = 1; i <= 10; ++i) {
+            run(0.02);
+            window_->touchMoved(0, {fromX + (toX - fromX) * i / 10, 400});
+        }
+        window_->touchEnded(0, {toX, 400});
+        run(1);
+    }
+
+    EnvScope driver_{"SDL_VIDEODRIVER", "dummy"};
+    std::unique_ptr<ui::WindowBackend> backend_;
+};
+
+// A sideways scroll turns the pages as a drag does and leaves them on a whole page; after it the
+// wheel up zooms the page shown, and a drag still turns pages. Each step goes on from the last.
+TEST_F(BrowserWheel, ASidewaysScrollTurnsWholePagesAndZoomAndDragsStillWork) {
+    addPhotos(5);
+    auto& browser = open();
+    images_->deliverAll();
+    const double pitch = browser.pager()->bounds().width();
+    const struct {
+        const char* input;
+        std::function<void()> act;
+        int page;
+    } steps[] = {
+        {"a notch to the left", [&] { wheel(-1, 0); }, 3},
+        {"a touchpad's run to the left", [&] { touchpad(30, -0.1f, 0.02f); }, 2},
+        {"a small touchpad scroll to the right", [&] { touchpad(4, 0.1f, 0); }, 2},
+        {"a notch to the right", [&] { wheel(1, 0); }, 3},
+        {"a drag to the right", [&] { drag(40, 300); }, 2},
+        {"a drag to the left", [&] { drag(300, 40); }, 3},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.input);
+        s.act();
+        run(1);
+        EXPECT_EQ(browser.currentPage(), s.page);
+        EXPECT_EQ(browser.pager()->contentOffset().x, pitch * s.page);
+        EXPECT_EQ(builtPages(), (std::vector<int>{s.page - 1, s.page, s.page + 1}));
+    }
+
+    wheel(0, 1);  // up: zoom in
+    run(1);
+    const auto shown = browser.pageAt(3);
+    EXPECT_GT(shown->zoomScale(), 1.05);
+    EXPECT_EQ(browser.pageAt(2)->zoomScale(), 1);
+    EXPECT_EQ(browser.pageAt(4)->zoomScale(), 1);
+    // The zoomed picture lies against its left side: a drag that way turns to the older page.
+    ASSERT_EQ(shown->contentOffset().x, 0);
+    drag(40, 300);
+    EXPECT_EQ(browser.currentPage(), 2);
+    EXPECT_EQ(browser.pager()->contentOffset().x, pitch * 2);
+    wheel(1, 0);
+    run(1);
+    EXPECT_EQ(browser.currentPage(), 3);
 }
 
 }  // namespace

@@ -120,6 +120,34 @@ TEST_F(TutorialTest, WheelAndPageKeysTurnOnePageEach) {
     }
 }
 
+// A touchpad's scroll comes as many small movements a sixtieth of a second apart: however long,
+// one scroll turns one page, as one drag does; a small one turns none. Each follows a pause.
+TEST_F(TutorialTest, OneScrollOfATouchpadTurnsOnePageAtMost) {
+    present(tutorial_);
+    const ui::Point middle{window_.screenSize().width / 2, 300};
+    const struct {
+        const char* scroll;
+        int movements;
+        double dx, dy;
+        int to;
+    } scrolls[] = {
+        {"a long flick to the right", 40, 9, 1, 1},
+        {"a small scroll to the right", 3, 9, 0, 1},
+        {"a long scroll down", 40, 0, 9, 2},
+        {"a long flick to the left", 40, -9, -2, 1},
+    };
+    for (const auto& s : scrolls) {
+        SCOPED_TRACE(s.scroll);
+        for (int i = 0; i < s.movements; ++i) {
+            run(1.0 / 60);
+            window_.scrollWheel(middle, s.dx, s.dy);
+        }
+        run();
+        EXPECT_EQ(page()->view()->tag(), s.to);
+        EXPECT_EQ(tutorial_->pageControl().currentPage, s.to);
+    }
+}
+
 TEST_F(TutorialTest, JapanesePictures) {
     ASSERT_TRUE(app::setLanguage("ja", screens::testing::kResources));
     present(tutorial_);
