@@ -60,6 +60,7 @@
 #include "platform/ui/backend_window.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/clipboard_x11.h"
+#include "platform/ui/display.h"
 #include "platform/ui/session_bus.h"
 #include "platform/ui/tree_dump.h"
 #include "platform/ui/window.h"
@@ -109,6 +110,17 @@ int run(const app::CommandLine& options) {
         return app::kExitUsage;
     }
     sys::DeviceScope device(*profile);
+    // Without a display the start ends here, before it makes or holds the home: otherwise the
+    // application would run where no one sees it and take every later start's hand-off.
+    std::unique_ptr<ui::Display> display;
+    if (!options.headless) {
+        std::string error;
+        display = ui::Display::open(error);
+        if (!display) {
+            std::fprintf(stderr, "TarvoCameraHD: %s (use --headless without a display)\n", error.c_str());
+            return 1;
+        }
+    }
     // Every user of the temporary folder (the socket, the settings migration) gets the one checked
     // here.
     std::string failure;

@@ -38,11 +38,10 @@ std::unique_ptr<WindowBackend> WindowBackend::openWindow(Window& window, core::R
     // and a window first opened without GL was made again, away from where it was fitted. The
     // window's own surface is asked for too, or SDL would back it with a GL texture all the same.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start the display: ") + SDL_GetError();
-        return nullptr;
-    }
+    std::unique_ptr<Display> display = Display::open(error);
+    if (!display) return nullptr;
     std::unique_ptr<WindowBackend> b(new WindowBackend(window, loop, std::move(callbacks)));
+    b->display_ = std::move(display);
     // The whole device stays on the screen: the window opens centred in the display's work area, at
     // a smaller scale where the asked one does not fit, and shrinks again once the window manager's
     // frame is known.
@@ -114,7 +113,6 @@ WindowBackend::~WindowBackend() {
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (sdlWindow_ != nullptr) SDL_DestroyWindow(sdlWindow_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void WindowBackend::runUntilQuit() { loop_.run(); }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/compositor.h"
+#include "platform/ui/display.h"
 #include "platform/ui/wheel_pinch.h"
 
 struct SDL_Window;
@@ -31,7 +32,8 @@ struct WindowStyle {
 // texture and shown, from the run loop's idle hook about 60 times a second.
 class WindowBackend final : public Backend {
 public:
-    // Nothing (and `error` says why) when SDL or the window cannot be set up.
+    // Nothing (and `error` says why) when no display can be opened (see Display) or the window
+    // cannot be set up.
     static std::unique_ptr<WindowBackend> open(Window& window, core::RunLoop& loop, BackendCallbacks callbacks,
                                                const std::string& title, std::string& error,
                                                WindowStyle style = {});
@@ -83,6 +85,8 @@ private:
     Window& window_;
     core::RunLoop& loop_;
     BackendCallbacks callbacks_;
+    // Closed after the window.
+    std::unique_ptr<Display> display_;
     SDL_Window* sdlWindow_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
