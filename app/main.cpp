@@ -363,6 +363,12 @@ int run(const app::CommandLine& options) {
         .isPad = profile->idiom == sys::Idiom::Pad,
         .deviceOrientation = [] { return MotionOrientation::sharedInstance().deviceOrientation(); },
     };
+    const auto soundPlayer = std::make_shared<media::SoundPlayer>(options.headless ? media::SoundPlayer::Output::Silent
+                                                                                   : media::SoundPlayer::Output::Audio);
+    if (!soundPlayer->silentBecause().empty()) {
+        std::fprintf(stderr, "TarvoCameraHD: sounds are off: no sound output can be opened (%s)\n",
+                     soundPlayer->silentBecause().c_str());
+    }
     camera::CameraServices services{
         .loop = loop,
         .center = core::NotificationCenter::defaultCenter(),
@@ -371,8 +377,7 @@ int run(const app::CommandLine& options) {
         .audioSession = audioSession,
         .photoLibrary = photoLibrary,
         .photoLibraryError = libraryError.code,
-        .soundPlayer = std::make_shared<media::SoundPlayer>(options.headless ? media::SoundPlayer::Output::Silent
-                                                                             : media::SoundPlayer::Output::Audio),
+        .soundPlayer = soundPlayer,
         .urlOpener = sys::urlOpener(),
         .deviceProfile = *profile,
         .makeSerialQueue = makeQueue,

@@ -9,6 +9,8 @@ pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl2)
 # The clipboard's X11 selection owner.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+# Only to keep the sound library under SDL from writing its own errors.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 # GDBus talks to the machine's location service and sensor proxy.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(MEDIA REQUIRED IMPORTED_TARGET

@@ -3,7 +3,7 @@ TARVO_PACKAGES=(
   build-essential cmake pkg-config gettext
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
-  libsdl2-dev libxcb1-dev libpulse-dev libcairo2-dev libpango1.0-dev libglib2.0-dev dbus-daemon kmod
+  libsdl2-dev libxcb1-dev libpulse-dev libasound2-dev libcairo2-dev libpango1.0-dev libglib2.0-dev dbus-daemon kmod
   libyuv-dev libjpeg62-turbo-dev libturbojpeg0-dev libexif-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libx264-dev
   fonts-dejavu-core fonts-liberation2 fonts-ipafont-gothic

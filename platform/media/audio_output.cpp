@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
+
+#include "platform/media/sdl_audio.h"
 
 namespace media {
 namespace {
@@ -22,8 +25,11 @@ private:
 // Mixes every started sound into the device's 16-bit stream on SDL's audio thread.
 class SdlOutput final : public AudioOutput {
 public:
-    static std::unique_ptr<SdlOutput> open() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    static std::unique_ptr<SdlOutput> open(std::string& error) {
+        if (!startSdlAudio()) {
+            error = SDL_GetError();
+            return nullptr;
+        }
         auto out = std::unique_ptr<SdlOutput>(new SdlOutput);
         SDL_AudioSpec want{};
         want.freq = 48000;
@@ -34,7 +40,10 @@ public:
         want.userdata = out.get();
         out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &out->spec_,
                                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
-        if (out->device_ == 0) return nullptr;  // the destructor quits the subsystem
+        if (out->device_ == 0) {
+            error = SDL_GetError();
+            return nullptr;  // the destructor quits the subsystem
+        }
         SDL_PauseAudioDevice(out->device_, 0);
         return out;
     }
@@ -110,6 +119,6 @@ private:
 
 std::unique_ptr<AudioOutput> makeSilentOutput() { return std::make_unique<SilentOutput>(); }
 
-std::unique_ptr<AudioOutput> makeSdlOutput() { return SdlOutput::open(); }
+std::unique_ptr<AudioOutput> makeSdlOutput(std::string& error) { return SdlOutput::open(error); }
 
 }  // namespace media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/media/caf_reader.h"
 
@@ -19,7 +20,7 @@ public:
 };
 
 std::unique_ptr<AudioOutput> makeSilentOutput();
-// The SDL audio device, or nothing when SDL has no audio device to open.
-std::unique_ptr<AudioOutput> makeSdlOutput();
+// The SDL audio device, or nothing (and `error` says why) when SDL has no audio device to open.
+std::unique_ptr<AudioOutput> makeSdlOutput(std::string& error);
 
 }  // namespace media

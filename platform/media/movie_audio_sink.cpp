@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/media/movie_reader.h"
+#include "platform/media/sdl_audio.h"
 
 namespace media {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 class SdlMovieAudioSink final : public MovieAudioSink {
 public:
     static std::unique_ptr<SdlMovieAudioSink> open() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+        if (!startSdlAudio()) return nullptr;
         auto sink = std::unique_ptr<SdlMovieAudioSink>(new SdlMovieAudioSink);
         SDL_AudioSpec want{};
         want.freq = AudioBlock::kSampleRate;

@@ -7,7 +7,7 @@
 namespace media {
 
 SoundPlayer::SoundPlayer(Output output) {
-    if (output == Output::Audio) output_ = makeSdlOutput();
+    if (output == Output::Audio) output_ = makeSdlOutput(silentBecause_);
     if (!output_) output_ = makeSilentOutput();
 }
 

@@ -43,6 +43,8 @@ public:
     const std::vector<std::string>& playLog() const { return log_; }
     // True when plays reach an audio device.
     bool audible() const;
+    // Why an audio device asked for could not be opened; empty when it was, or none was asked for.
+    const std::string& silentBecause() const { return silentBecause_; }
 
 private:
     struct Entry {
@@ -52,6 +54,7 @@ private:
         int plays = 0;
         float volume = 1.0f;
     };
+    std::string silentBecause_;
     std::unique_ptr<AudioOutput> output_;
     std::vector<Entry> entries_;
     std::vector<std::string> log_;

@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 
+#include "platform/media/sdl_audio.h"
+
 namespace capture {
 
 namespace {
 // Brings SDL's audio up for the duration of one call when no one else has.
 struct AudioSubsystem {
-    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    bool ok = media::startSdlAudio();
     ~AudioSubsystem() {
         if (ok) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -28,7 +30,7 @@ bool SdlMicrophone::start(std::function<void(AudioBuffer)> deliver) {
     std::lock_guard lock(mutex_);
     if (deviceId_ != 0) return true;
     if (!clock_ || sampleRate_ <= 0 || channels_ < 1 || channels_ > 8) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (!media::startSdlAudio()) return false;
     sdlStarted_ = true;
     SDL_AudioSpec want{};
     want.freq = sampleRate_;

@@ -1,0 +1,53 @@
+// A window start where the sound library finds no device (a machine without a sound card): one
+// line says the sounds are off, and none of the library's own errors reach the terminal.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/support/private_bus.h"
+#include "tests/support/private_x_server.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SoundOff, AWindowStartWithoutASoundDeviceSaysOnceThatSoundsAreOff) {
+    const test_support::PrivateXServer x("800x1000x24");
+    if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
+    const test_support::PrivateBus bus;
+    const TempDir dir;
+    // With an empty configuration ALSA knows no device, whatever cards the machine has; the
+    // runtime folder of the test's own holds no sound server.
+    const fs::path config = dir.path() / "asound.conf";
+    std::ofstream{config};
+    const fs::path script = dir.path() / "quit.script";
+    std::ofstream(script) << "quit\n";
+    const fs::path errors = dir.path() / "errors.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int exitCode = test_support::detail::waitForExit(test_support::detail::spawn(
+        {"env", "-u", "PULSE_SERVER", "DISPLAY=" + x.display(), "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
+         "XDG_RUNTIME_DIR=" + dir.path().string(), "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string(),
+         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", test_support::tarvoProgram().string(), "--home",
+         (dir.path() / "home").string(), "--script", script.string()},
+        &actions));
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(exitCode, 0) << said;
+    EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
+    const auto first = said.find("sounds are off");
+    EXPECT_NE(first, std::string::npos) << said;
+    EXPECT_EQ(said.find("sounds are off", first + 1), std::string::npos) << said;
+}
+
+}  // namespace
