@@ -46,6 +46,7 @@ struct ScriptLine {
 struct Script {
     std::vector<ScriptLine> lines;
     std::string error;  // "line N: ..." for the first line that is not understood
+    std::string file;   // where it was read from; empty for a script given as text
     bool ok() const { return error.empty(); }
 };
 

@@ -55,6 +55,7 @@ ScriptResult loadScript(const std::string& path, Script& out) {
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     out = parseScript(text);
+    out.file = path;
     if (!out.ok()) {
         return {1, path + ": " + out.error, false};
     }
@@ -67,7 +68,8 @@ ScriptResult ScriptRunner::run(const Script& script) {
     for (const ScriptLine& line : script.lines) {
         bool quit = false;
         if (std::string error = execute(line.command, quit); !error.empty()) {
-            return {1, "line " + std::to_string(line.number) + ": " + error, false};
+            const std::string file = script.file.empty() ? "" : script.file + ": ";
+            return {1, file + "line " + std::to_string(line.number) + ": " + error, false};
         }
         loop.runPending();
         if (quit || loop.quitRequested()) {

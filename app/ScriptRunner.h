@@ -26,7 +26,7 @@ struct ScriptHooks {
 
 struct ScriptResult {
     int exitCode = 0;     // 0 done, 1 a command failed
-    std::string message;  // why it failed, "line N: ..."
+    std::string message;  // why it failed, "FILE: line N: ..." ("line N: ..." for a script given as text)
     bool quit = false;    // the script asked to end the application (or the window was closed)
 };
 

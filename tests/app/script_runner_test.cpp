@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/core/clock.h"
@@ -260,6 +261,25 @@ TEST_F(ScriptRunnerTest, DragIsATouchThatMovesOffTheButton) {
     EXPECT_EQ(r.exitCode, 0) << r.message;
     EXPECT_EQ(screen->downs, 1);
     EXPECT_EQ(screen->taps, 0);
+}
+
+// A line that fails names the script's file, whether it is found wrong on reading or on running.
+TEST_F(ScriptRunnerTest, AFailingLineNamesTheScriptFile) {
+    struct Case {
+        const char* text;
+        const char* what;
+    };
+    const TempDir dir;
+    const std::filesystem::path path = dir.path() / "steps.script";
+    for (const Case& c : {Case{"wait 1\nwait soon\n", "read"}, Case{"wait 1\ntap-view nowhere\n", "run"}}) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path) << c.text;
+        Script s;
+        ScriptResult r = loadScript(path.string(), s);
+        if (r.exitCode == 0) r = ScriptRunner(backend, {}).run(s);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.message.rfind(path.string() + ": line 2: ", 0), 0u) << r.message;
+    }
 }
 
 TEST(ScriptLoadTest, MissingFileIsAnError) {
