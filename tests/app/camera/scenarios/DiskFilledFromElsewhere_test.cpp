@@ -133,7 +133,7 @@ TEST_F(DiskFilledFromElsewhere, TheRecordingEndsWithTheAlertAndARestartSavesItsW
 // campaign). A recording with a whole fragment before the fill is lost when no movie of at least
 // that length reaches the library; more than one movie, or one in two rows, is a duplicate.
 TEST_F(DiskFilledFromElsewhere, SeededMomentsLoseNothing) {
-    const unsigned seed = fromEnvironment("TARVO_FILL_SEED", 20241215);
+    const std::uint32_t seed = seedFromEnvironment("TARVO_FILL_SEED", 20241215);
     const int runs = static_cast<int>(fromEnvironment("TARVO_FILL_RUNS", 3));
     std::mt19937 rng(seed);
     int kept = 0;

@@ -132,7 +132,7 @@ TEST_F(KilledSaveTest, RecordingKilledAfterSevenToTenSecondsIsOfferedAndSavedAsA
 // (the prompts at each start save what was left), each file in one row, none twice, and a
 // start after that offers nothing.
 TEST_F(KilledSaveTest, SeededFaultCampaignLosesNothing) {
-    const unsigned kSeed = fromEnvironment("TARVO_KILL_SEED", 20240607);
+    const std::uint32_t kSeed = seedFromEnvironment("TARVO_KILL_SEED", 20240607);
     const int kRuns = static_cast<int>(fromEnvironment("TARVO_KILL_RUNS", 14));
     const fs::path log = home_ / "taken.log";
     std::mt19937 rng(kSeed);
