@@ -175,11 +175,17 @@ int run(const app::CommandLine& options) {
         }
         instance = std::move(claim.server);
     }
-    // Only now, as the one application on this home: what writes cut short by a kill left behind.
-    // The temporary photo is the one file written through temporaries of random names in these
-    // folders (the settings' temporary has a fixed name that the next write replaces); the
-    // person's own files in Documents stay.
-    sys::removeInterruptedWrites(common::subPhotoTempFile());
+    // Only on a home nobody else holds: what writes cut short by a kill left behind. The temporary
+    // photo is the one file written through temporaries of random names in these folders (the
+    // settings' temporary has a fixed name that the next write replaces); the person's own files in
+    // Documents stay. A headless run holds the home only while it cleans: what the application
+    // running there writes is not a leftover.
+    const auto removeLeftovers = [] { sys::removeInterruptedWrites(common::subPhotoTempFile()); };
+    if (instance) {
+        removeLeftovers();
+    } else {
+        sys::whileHomeIsFree(sys::instanceFolder(sys::currentSandbox()), removeLeftovers);
+    }
     // A settings lock another process keeps must not hold the start: past its wait the settings
     // are read but not saved, and the person is told which file is held.
     const std::shared_ptr<store::UserDefaults> settings = SettingFile::defaults();

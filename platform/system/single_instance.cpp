@@ -554,6 +554,17 @@ InstanceClaim claimInstance(const std::filesystem::path& folder, const std::file
     });
 }
 
+bool whileHomeIsFree(const std::filesystem::path& folder, const std::function<void()>& work) {
+    std::error_code made;
+    makePrivateFolder(folder, made);
+    if (privateFolderProblem(folder)) return false;
+    std::string error;
+    const Fd lock(tryLockHome(folder / kLockName, error));
+    if (lock.get() < 0) return false;
+    work();
+    return true;
+}
+
 InstanceClaim handToRunning(const std::filesystem::path& folder, const Handoff& handoff, const InstanceTimeouts& timeouts) {
     // No instance folder: no application ever ran on the home.
     std::error_code ec;

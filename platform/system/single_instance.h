@@ -121,6 +121,12 @@ InstanceClaim claimInstance(const std::filesystem::path& folder, const std::file
                             const Handoff& handoff, core::RunLoop& loop, InstanceServer::Handler handler,
                             const InstanceTimeouts& timeouts = {});
 
+// For a start that does not hold the home for its run (a headless one): runs `work` holding the
+// home of the instance folder `folder` for that while, so that no application takes the home
+// meanwhile, and only when none holds it, so that `work` never meets what one is writing. False,
+// with nothing done, when the home is held or it cannot be told whether it is.
+bool whileHomeIsFree(const std::filesystem::path& folder, const std::function<void()>& work);
+
 // For a launcher: hands `handoff` to the application running on the home of the instance folder
 // `folder` as a second start would (handedOver, or error), but never holds the home itself: when no
 // application runs there (or none ever did: no such folder), the claim is empty (no server, not

@@ -90,6 +90,21 @@ TEST_F(SecondStartTest, HeadlessRunsStayOnTheirOwn) {
     EXPECT_TRUE(received_.empty());
 }
 
+// What a kill left of the temporary photo's write and what the running application is writing look
+// alike: a headless run leaves them on a home that is held, and takes them once it is free.
+TEST_F(SecondStartTest, AHeadlessRunCleansOnlyAHomeNobodyHolds) {
+    ASSERT_TRUE(claim_.server) << claim_.error;
+    const std::filesystem::path documents = sys::Sandbox::underHome(home_).documents;
+    std::filesystem::create_directories(documents);
+    const std::filesystem::path writes[] = {documents / ".temp_Photo2.jpg.Ab12Cd", documents / "temp_Photo2.jpg.tmp-x9Y8z7"};
+    for (const auto& file : writes) std::ofstream(file) << "a photo being written";
+    EXPECT_EQ(start({"--headless"}), 0);
+    for (const auto& file : writes) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    claim_.server.reset();
+    EXPECT_EQ(start({"--headless"}), 0);
+    for (const auto& file : writes) EXPECT_FALSE(std::filesystem::exists(file)) << file;
+}
+
 // Local clients that connected and said nothing, more of them than the running application serves
 // at once, keep no second start from handing over.
 TEST_F(SecondStartTest, SilentClientsOfTheSocketDoNotTurnASecondStartAway) {

@@ -9,6 +9,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -442,6 +443,25 @@ TEST_F(SingleInstanceTest, AHeldHomeWithoutAnAnswerIsReportedNotShared) {
     EXPECT_NE(second.error.find("does not answer"), std::string::npos) << second.error;
     EXPECT_FALSE(std::filesystem::exists(otherSocket_));
     ::close(holder);
+}
+
+// A start that does not hold the home for its run (a headless one) cleans it only when nobody
+// holds it, and holds it meanwhile: a start then finds it held and does not take it.
+TEST_F(SingleInstanceTest, WorkWhileTheHomeIsFreeKeepsOthersOutAndIsNotDoneOnAHeldOne) {
+    bool done = false;
+    EXPECT_TRUE(sys::whileHomeIsFree(folder_, [this, &done] {
+        done = true;
+        const sys::InstanceClaim meanwhile =
+            sys::claimInstance(folder_, otherSocket_, {}, otherLoop_, [](const Handoff&) {}, {.socket = 0.1});
+        EXPECT_FALSE(meanwhile.server) << "a start took the home meanwhile";
+    }));
+    EXPECT_TRUE(done);
+    sys::InstanceClaim first = claim({});
+    ASSERT_TRUE(first.server) << "the home is let go after the work: " << first.error;
+    EXPECT_FALSE(sys::whileHomeIsFree(folder_, [] { ADD_FAILURE() << "done on a held home"; }));
+    first.server.reset();
+    ::chmod(folder_.c_str(), 0777);
+    EXPECT_FALSE(sys::whileHomeIsFree(folder_, [] { ADD_FAILURE() << "done where others could hold the home"; }));
 }
 
 // A running application that is stopped (Ctrl-Z) takes no connection: a second start and a
