@@ -72,8 +72,9 @@ const std::map<std::string_view, Setter>& valueOptions() {
              if (v.empty()) {
                  return "--home needs a folder";
              }
-             o.home = std::filesystem::path(v);
-             return {};
+             std::string error;
+             o.home = homeFolderArgument(v, error);
+             return error;
          }},
         {"--device",
          [](CommandLine& o, std::string_view v) -> std::string {

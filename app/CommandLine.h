@@ -10,7 +10,7 @@ namespace app {
 
 // What the user asked for on the command line.
 struct CommandLine {
-    std::optional<std::filesystem::path> home;  // sandbox root; XDG folders when absent
+    std::optional<std::filesystem::path> home;  // sandbox root, absolute; XDG folders when absent
     std::string device;                         // device profile name; the default when empty
     std::string camera = "synthetic";           // "synthetic" or "v4l2:/dev/videoN"
     bool headless = false;

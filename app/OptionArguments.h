@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace app {
 
@@ -28,6 +30,20 @@ inline std::optional<std::string_view> optionValue(const OptionArgument& option,
     if (i + 1 < args.size()) return args[++i];
     error = std::string(option.name) + " needs a value";
     return std::nullopt;
+}
+
+// The folder a --home value names, made absolute against the current folder here, once: its name
+// goes to other processes (the socket named in the home, the application a launcher starts), whose
+// current folders may be others. Links in it are kept as given. Nothing, with `error` set, when the
+// current folder is gone.
+inline std::optional<std::filesystem::path> homeFolderArgument(std::string_view value, std::string& error) {
+    std::error_code ec;
+    std::filesystem::path home = std::filesystem::absolute(std::filesystem::path(value), ec);
+    if (ec) {
+        error = "--home " + std::string(value) + ": the current folder cannot be found (" + ec.message() + ")";
+        return std::nullopt;
+    }
+    return home;
 }
 
 }  // namespace app

@@ -168,8 +168,10 @@ Connect connectTo(const std::filesystem::path& socket, Fd& out, std::string& fai
     return Connect::Connected;
 }
 
-// The socket the holder of the home named in its instance folder; nothing before it has.
-std::optional<std::filesystem::path> namedSocket(const std::filesystem::path& folder) {
+// The socket the holder of the home named in its instance folder; nothing before it has. A name
+// that leads nowhere from here (too long, or relative to the holder's own current folder, as an
+// earlier version wrote it) is nothing too, with `unusable` saying why: waiting will not mend it.
+std::optional<std::filesystem::path> namedSocket(const std::filesystem::path& folder, std::string& unusable) {
     Fd note(::open((folder / kSocketNoteName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (note.get() < 0) return std::nullopt;
     std::string text;
@@ -180,7 +182,15 @@ std::optional<std::filesystem::path> namedSocket(const std::filesystem::path& fo
         if (n < 0) return std::nullopt;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    if (text.empty() || text.size() > PATH_MAX || text.front() != '/') return std::nullopt;
+    if (text.empty()) return std::nullopt;
+    if (text.size() > PATH_MAX) {
+        unusable = "names its socket by a name too long to be one (" + (folder / kSocketNoteName).string() + ")";
+        return std::nullopt;
+    }
+    if (text.front() != '/') {
+        unusable = "names its socket by a path relative to its own current folder (" + text + "), which cannot be reached from here";
+        return std::nullopt;
+    }
     return std::filesystem::path(text);
 }
 
@@ -462,7 +472,12 @@ InstanceClaim reachHolder(const std::filesystem::path& folder, const Handoff& ha
         Fd lock(tryLockHome(folder / kLockName, claim.error));
         if (!claim.error.empty()) return claim;
         if (lock.get() >= 0) return whenFree(lock);
-        const std::optional<std::filesystem::path> socket = namedSocket(folder);
+        std::string unusable;
+        const std::optional<std::filesystem::path> socket = namedSocket(folder, unusable);
+        if (!unusable.empty()) {
+            claim.error = "another TarvoCameraHD holds this home but " + unusable;
+            return claim;
+        }
         Fd peer;
         switch (socket ? connectTo(*socket, peer, claim.error) : Connect::NobodyListens) {
             case Connect::Connected: {

@@ -18,6 +18,7 @@
 #include <utility>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +29,7 @@
 #include "platform/system/single_instance.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/loop_beside.h"
+#include "tests/support/read_all.h"
 #include "tests/support/run_program.h"
 #include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
@@ -388,6 +390,77 @@ TEST(AHomeWithALongPath, IsReachedBySecondStartsAndLaunchersAndNeedsNoSharedFold
             EXPECT_FALSE(fs::exists(shared));
         }
     }
+}
+
+// The application started in a window with a home relative to its current folder is the one of
+// that home for every later start: one given the home relative from there, from inside it or
+// absolute, and both launchers given it relative, reach it instead of failing beside it.
+TEST(AHomeGivenRelative, IsReachedByLaterStartsAndLaunchersHoweverItIsGiven) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path home = dir.path() / "photos";
+    const fs::path prefs = home / "Library" / "Preferences";
+    fs::create_directories(prefs);
+    std::ofstream(prefs / "TarvoCameraHD.permissions.json") << R"({"camera": "granted", "microphone": "granted", "photos": "granted"})";
+    std::ofstream(prefs / "TarvoCameraHD.json") << R"({"KEY_Tutorial1": false})";
+    const fs::path wait = dir.path() / "wait.script";
+    std::ofstream(wait) << "wait 120\nquit\n";
+    const fs::path quit = dir.path() / "quit.script";
+    std::ofstream(quit) << "quit\n";
+    const fs::path tap = dir.path() / "tap.script";
+    std::ofstream(tap) << "tap-view videobtn\nquit\n";
+    const fs::path click = dir.path() / "click.script";
+    std::ofstream(click) << "tap-view LockglanceEntryView\nquit\n";
+    const fs::path trace = dir.path() / "start.trace";
+    EnvScope noDisplay{"DISPLAY", std::nullopt};
+    EnvScope noWayland{"WAYLAND_DISPLAY", std::nullopt};
+    EnvScope noScreen{"SDL_VIDEODRIVER", "dummy"};
+    // Each program starts in `folder`, as from a terminal there.
+    auto from = [](const fs::path& folder, std::vector<std::string> args) {
+        args.insert(args.begin(), {"env", "-C", folder.string()});
+        return args;
+    };
+    test_support::ServerProcess running;
+    running.start(from(dir.path(), {"env", "TARVO_START_TRACE=" + trace.string(), test_support::tarvoProgram().string(),
+                                    "--home", "photos", "--lang", "en", "--script", wait.string()}),
+                  nullptr);
+    // Its camera has started: before, a busy machine's first frames may hold its main loop for
+    // longer than a hand-off is waited for.
+    auto cameraStarted = [&trace] { return test_support::readAll(trace).find("shutter ready\t") != std::string::npos; };
+    for (int i = 0; i < 600 && !cameraStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(cameraStarted()) << "the application did not come up";
+    auto mode = [&prefs] {
+        const nlohmann::json settings = nlohmann::json::parse(test_support::readAll(prefs / "TarvoCameraHD.json"), nullptr, false);
+        return settings.is_object() && settings.contains("KEY_CameraPosi") ? settings["KEY_CameraPosi"] : nlohmann::json();
+    };
+    ASSERT_EQ(mode(), 1) << "photo mode";
+
+    struct Step {
+        const char* label;
+        std::vector<std::string> args;
+        std::optional<int> mode;  // what it switches the running application to
+    };
+    const fs::path bin(TARVO_BINARY_DIR);
+    const std::string tarvo = test_support::tarvoProgram().string();
+    const Step steps[] = {
+        {"a second start, relative", from(dir.path(), {tarvo, "--home", "photos", "--script", quit.string(), "--quick-action", "ITEM_2"}), 0},
+        {"a second start, absolute", from(dir.path(), {tarvo, "--home", home.string(), "--script", quit.string(), "--quick-action", "ITEM_3"}), 1},
+        {"the strip launcher, relative", from(dir.path(), {(bin / "TarvoCamHDW").string(), "--home", "photos", "--script", tap.string()}), 0},
+        {"a second start from inside the home", from(home, {tarvo, "--home", ".", "--script", quit.string(), "--quick-action", "ITEM_3"}), 1},
+        {"the round launcher, relative",
+         from(dir.path(), {(bin / "LockglanceExtension").string(), "--headless", "--home", "photos", "--script", click.string()}),
+         std::nullopt},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        const test_support::RunResult run = test_support::runProgramCapture(step.args, test_support::ErrorOutput::Captured);
+        EXPECT_EQ(run.exitCode, 0) << run.out;
+        EXPECT_EQ(run.out, "");
+        if (!step.mode) continue;
+        for (int i = 0; i < 400 && mode() != *step.mode; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(mode(), *step.mode);
+    }
+    EXPECT_EQ(running.waitFor(std::chrono::milliseconds(0)), -1) << "the application runs on";
 }
 
 // The launcher leaves "video"; the application opened by the URL starts in video mode and

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,18 @@ TEST(CommandLineTest, EveryOptionIsUnderstood) {
     EXPECT_TRUE(r.options.help);
     EXPECT_TRUE(r.options.version);
     EXPECT_TRUE(r.options.resetPermissions);
+}
+
+// A home given relative is taken from the current folder once, at the start: its name goes to
+// other processes, whose current folders may be others.
+TEST(CommandLineTest, ARelativeHomeIsTakenFromTheCurrentFolder) {
+    const std::filesystem::path here = std::filesystem::current_path();
+    for (const std::string_view given : {"photos", "./photos", "../photos", "photos/"}) {
+        const auto r = parse({"--home", given});
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.options.home, here / given);
+    }
+    EXPECT_EQ(parse({"--home=/tmp/h"}).options.home, std::filesystem::path("/tmp/h"));
 }
 
 TEST(CommandLineTest, MistakesAreErrors) {

@@ -13,10 +13,11 @@ namespace {
 std::string setValue(LauncherOptions& o, std::string_view name, std::string_view v) {
     if (name == "--home" || name == "--script" || name == "--render") {
         if (v.empty()) return std::string(name) + " needs a file or folder";
-        if (name == "--home") o.home = std::filesystem::path(v);
+        std::string error;
+        if (name == "--home") o.home = app::homeFolderArgument(v, error);
         if (name == "--script") o.script = std::filesystem::path(v);
         if (name == "--render") o.render = std::filesystem::path(v);
-        return {};
+        return error;
     }
     if (name == "--scale") {
         double d = 0;

@@ -10,7 +10,7 @@ namespace widgets {
 
 // What a launcher program was asked for. Each program accepts only the options it names.
 struct LauncherOptions {
-    std::optional<std::filesystem::path> home;    // --home DIR: the sandbox root, as the application's
+    std::optional<std::filesystem::path> home;    // --home DIR: the sandbox root, absolute, as the application's
     bool headless = false;                        // --headless: no window, virtual time
     std::optional<std::filesystem::path> script;  // --script FILE: the application's script commands
     double scale = 1;                             // --scale N: window pixels per point

@@ -464,6 +464,28 @@ TEST_F(SingleInstanceTest, WorkWhileTheHomeIsFreeKeepsOthersOutAndIsNotDoneOnAHe
     EXPECT_FALSE(sys::whileHomeIsFree(folder_, [] { ADD_FAILURE() << "done where others could hold the home"; }));
 }
 
+// An application of an earlier version started with a relative --home named its socket relative to
+// its own current folder: a later start and a launcher say so, not that it has not said where.
+TEST_F(SingleInstanceTest, ASocketNamedRelativeToTheHoldersFolderIsSaidSo) {
+    std::error_code ec;
+    ASSERT_TRUE(sys::makePrivateFolder(folder_, ec)) << ec.message();
+    const int holder = ::open((folder_ / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    std::ofstream(folder_ / "socket") << "photos/tmp/instance.sock";
+    for (const bool launcher : {false, true}) {
+        SCOPED_TRACE(launcher ? "a launcher" : "a second start");
+        const sys::InstanceClaim reached =
+            launcher ? sys::handToRunning(folder_, {})
+                     : sys::claimInstance(folder_, otherSocket_, {}, otherLoop_, [](const Handoff&) {});
+        EXPECT_FALSE(reached.server);
+        EXPECT_FALSE(reached.handedOver);
+        EXPECT_EQ(reached.error,
+                  "another TarvoCameraHD holds this home but names its socket by a path relative to its own current folder "
+                  "(photos/tmp/instance.sock), which cannot be reached from here");
+    }
+    ::close(holder);
+}
+
 // A running application that is stopped (Ctrl-Z) takes no connection: a second start and a
 // launcher end within their waits and say so, whether their connection waits in the socket's
 // queue for an answer that never comes or the queue is full and takes no more.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "tests/support/stuck_instance.h"
 #include "tests/support/temp_dir.h"
 #include "widgets/shared/HomeApplication.h"
+#include "widgets/shared/LauncherOptions.h"
 
 namespace {
 
@@ -50,6 +52,18 @@ fs::path argumentRecorder(const fs::path& folder, const std::string& name, const
     std::ofstream(program) << "#!/bin/sh\necho \"$@\" >> '" << log.string() << "'\n";
     ::chmod(program.c_str(), 0755);
     return program;
+}
+
+// A launcher's home given relative is taken from the current folder once, at the start, as the
+// application's is: the application it starts and the one it reaches may have other current folders.
+TEST(LauncherHome, ARelativeHomeIsTakenFromTheCurrentFolder) {
+    constexpr std::string_view accepted[] = {"--home"};
+    for (const std::string_view given : {"photos", "./photos", "/tmp/h"}) {
+        const std::string_view args[] = {"--home", given};
+        const widgets::LauncherOptionsResult parsed = widgets::parseLauncherOptions(args, accepted);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        EXPECT_EQ(parsed.options.home, fs::current_path() / given);
+    }
 }
 
 class HomeApplicationTest : public ::testing::Test {
