@@ -131,14 +131,14 @@ int run(const app::CommandLine& options) {
         return 1;
     }
     std::string refusal;
-    const bool made = folders->createFolders(&failure, &refusal);
+    // A start that cannot have its folders says only that: no stand-in is in use.
+    if (!folders->createFolders(&failure, &refusal)) {
+        std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folder %s\n", failure.c_str());
+        return 1;
+    }
     if (!refusal.empty()) {
         std::fprintf(stderr, "TarvoCameraHD: not using the temporary folder: %s; using %s instead\n", refusal.c_str(),
                      folders->tmp.c_str());
-    }
-    if (!made) {
-        std::fprintf(stderr, "TarvoCameraHD: cannot create the application's folder %s\n", failure.c_str());
-        return 1;
     }
     sys::SandboxScope sandbox(std::move(*folders));
 

@@ -58,6 +58,12 @@ std::filesystem::path picturesFolder(const std::filesystem::path& home, const st
     return home / "Pictures";
 }
 
+// Makes `folder` private to its owner; why it cannot serve as such, nothing when it can.
+std::optional<std::string> privateFolderRefusal(const std::filesystem::path& folder) {
+    std::error_code ec;
+    return makePrivateFolder(folder, ec) ? privateFolderProblem(folder) : folder.string() + ": " + ec.message();
+}
+
 std::mutex& sandboxMutex() {
     static std::mutex m;
     return m;
@@ -119,14 +125,16 @@ bool Sandbox::createFolders(std::string* failure, std::string* refusal) {
         std::optional<std::string> problem;
         if (p == &tmp) {
             // One that cannot be made (a full or read-only file system) gives way as a refused one does.
-            std::optional<std::string> refused =
-                makePrivateFolder(tmp, ec) ? privateFolderProblem(tmp) : tmp.string() + ": " + ec.message();
-            if (refused) {
-                if (refusal) *refusal = *refused;
+            if (const std::optional<std::string> refused = privateFolderRefusal(tmp)) {
                 tmp = tmpStandIn();
-                makePrivateFolder(tmp, ec);
+                problem = privateFolderRefusal(tmp);
+                // A stand-in is spoken of only when it serves.
+                if (problem) {
+                    problem = *problem + " (in place of " + *refused + ")";
+                } else if (refusal) {
+                    *refusal = *refused;
+                }
             }
-            if (!ec) problem = privateFolderProblem(tmp);
         } else {
             std::filesystem::create_directories(*p, ec);
         }

@@ -29,7 +29,8 @@ struct Sandbox {
     // folder and why. The temporary folder holds the instance socket, so only this user's private
     // folder serves: a missing one is made open to its owner only, and when what is at `tmp` is
     // refused (a link, another user's, open to others) it is left untouched, or when it cannot be
-    // made (a full or read-only file system), `tmp` becomes tmpStandIn(), with `refusal` saying why.
+    // made (a full or read-only file system), `tmp` becomes tmpStandIn(), with `refusal` saying why
+    // once the stand-in serves (when it cannot be had either, `failure` names both).
     bool createFolders(std::string* failure = nullptr, std::string* refusal = nullptr);
 
     // What serves for a refused `tmp`: a folder in the cache folder named after `tmp`, so that every

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/system/sandbox.h"
 #include "tests/support/env_scope.h"
 #include "tests/support/read_all.h"
 #include "tests/support/run_program.h"
@@ -138,6 +140,62 @@ TEST(AStartWithoutAHome, SaysSoAndWritesNothing) {
         EXPECT_EQ(everythingIn(shared), std::vector<fs::path>{}) << "written to the shared temporary folder";
     }
     EXPECT_TRUE(fs::is_directory(chosen / "Documents"));
+}
+
+// A home that cannot hold the application's folders: a file, a folder this user cannot write, or
+// one where only the temporary folder is missing and neither it nor its stand-in can be made. The
+// start says only that, naming the folder, and ends with 1; no stand-in is spoken of as in use. As
+// root the start runs as a user the password database does not know, else the folders are closed.
+TEST(AStartOnAHomeItCannotUse, SaysOnlyWhatStandsInItsWay) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    std::vector<std::string> asUser;
+    std::function<void(const fs::path&)> closeToUser = [](const fs::path& folder) { ::chmod(folder.c_str(), 0555); };
+    if (::geteuid() == 0) {
+        const std::optional<uid_t> uid = unknownUid();
+        if (!uid) GTEST_SKIP() << "no free uid";
+        const std::string id = std::to_string(*uid);
+        asUser = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        closeToUser = [](const fs::path&) {};
+    }
+    const fs::path script = dir.path() / "quit.script";
+    std::ofstream(script) << "quit\n";
+    ::chmod(script.c_str(), 0644);
+
+    const fs::path file = dir.path() / "afile";
+    std::ofstream(file) << "a file";
+    const fs::path closed = dir.path() / "closed";
+    fs::create_directory(closed);
+    closeToUser(closed);
+    const fs::path withoutTmp = dir.path() / "without-tmp";
+    const sys::Sandbox made = sys::Sandbox::underHome(withoutTmp);
+    for (const fs::path& folder : {made.documents, made.caches, made.preferences, made.photoLibrary, made.photoIndex, made.analytics}) {
+        fs::create_directories(folder);
+    }
+    closeToUser(withoutTmp);
+    closeToUser(made.caches);
+
+    struct Case {
+        const char* label;
+        fs::path home;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a file", file, (file / "Documents").string() + ": Not a directory"},
+        {"a folder the user cannot write", closed, (closed / "Documents").string() + ": Permission denied"},
+        {"no temporary folder, and none can be made", withoutTmp,
+         made.tmpStandIn().string() + ": Permission denied (in place of " + made.tmp.string() + ": Permission denied)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> args = asUser;
+        args.insert(args.end(), {test_support::tarvoProgram().string(), "--headless", "--home", c.home.string(), "--script",
+                                 script.string()});
+        const test_support::RunResult run = test_support::runProgramCapture(args, test_support::ErrorOutput::Captured);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, "TarvoCameraHD: cannot create the application's folder " + c.said + "\n");
+    }
+    for (const fs::path& folder : {closed, withoutTmp, made.caches}) ::chmod(folder.c_str(), 0755);
 }
 
 // How the file system of the temporary folder refuses a new folder.
