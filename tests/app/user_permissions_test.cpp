@@ -358,4 +358,21 @@ TEST_F(UserPermissionsTest, AQuestionAnsweredElsewhereGoesAndTakesThatAnswer) {
     }
 }
 
+// A prompt that cannot take its question back: its answer, given after the settings page answered,
+// changes nothing.
+TEST_F(UserPermissionsTest, AnAnswerToAQuestionAnsweredElsewhereChangesNothing) {
+    Start start(home.path(), loop, recordingPrompt());
+    std::vector<bool> waited;
+    start.cameras->requestAccess(capture::MediaType::Video, [&](bool g) { waited.push_back(g); });
+    loop.runPending();
+    ASSERT_EQ(asked, (std::vector<Permission>{Permission::Camera}));
+    start.permissions->setAnswer(Permission::Camera, true);
+    loop.runPending();
+    answers[0](false);
+    loop.runPending();
+    EXPECT_EQ(waited, (std::vector<bool>{true}));
+    EXPECT_EQ(start.cameras->authorizationStatus(capture::MediaType::Video), capture::Authorization::Authorized);
+    EXPECT_EQ(start.store.answer(Permission::Camera), std::optional<bool>(true));
+}
+
 }  // namespace
