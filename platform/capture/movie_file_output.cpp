@@ -168,6 +168,8 @@ void MovieFileOutput::startRecording(const std::string& path, std::weak_ptr<Reco
     settings.hardwareDevice = media::firstRenderNode();
     settings.rotationDegrees = recordingRotationDegrees(s.orientation);
     settings.location = s.location;
+    // The loop's clock, so a run on virtual time dates its movies as it dates its photos.
+    settings.creationTime = s.loop->clock().wallNow();
     settings.audio = s.recordsAudio;
     settings.queueCapacity = s.queueCapacity;
     // In virtual time the loop can wait for the encoder at no cost, so no frame is lost there.

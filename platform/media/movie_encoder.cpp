@@ -207,6 +207,10 @@ std::string MovieEncoder::open(const std::string& path) {
     if (s.location) {
         if (auto text = iso6709(*s.location)) av_dict_set(&impl_->muxer->metadata, "location", text->c_str(), 0);
     }
+    // The muxer dates the movie and every track from this; the fragments' header gets it too.
+    if (s.creationTime) {
+        av_dict_set(&impl_->muxer->metadata, "creation_time", ff::creationTimeText(*s.creationTime).c_str(), 0);
+    }
     if (auto err = impl_->addVideoStream(); !err.empty()) return err;
     if (s.audio) {
         impl_->audio.emplace(s.audioSampleRate, s.audioChannels);

@@ -1,6 +1,17 @@
 #include "platform/media/movie_ffmpeg.h"
 
+#include <ctime>
+
 namespace media::ff {
+
+std::string creationTimeText(std::chrono::system_clock::time_point when) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(when));
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
 
 std::string errorText(const char* what, int code) {
     char reason[AV_ERROR_MAX_STRING_SIZE] = {};

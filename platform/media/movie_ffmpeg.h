@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
 using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
 using BufferPtr = std::unique_ptr<AVBufferRef, BufferUnref>;
+
+// `when` as a muxer's "creation_time" is given: "2024-06-01T12:00:02Z", UTC, whole seconds.
+std::string creationTimeText(std::chrono::system_clock::time_point when);
 
 // "what: reason" from an FFmpeg error code.
 std::string errorText(const char* what, int code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,9 @@ struct MovieSettings {
     // Clockwise turn a player applies for display: 0, 90, 180 or 270.
     int rotationDegrees = 0;
     std::optional<MovieLocation> location;
+    // When the recording started: the movie's and its tracks' creation time (whole seconds, UTC),
+    // in the header of the movie and of its fragments. None leaves the file undated.
+    std::optional<std::chrono::system_clock::time_point> creationTime;
     bool audio = true;  // false: the movie has no sound track
     int audioSampleRate = 48000;
     int audioChannels = 1;

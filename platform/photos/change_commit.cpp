@@ -113,6 +113,7 @@ struct Commit {
             a.pixelWidth = info->width;
             a.pixelHeight = info->height;
             a.duration = info->duration;
+            a.creationDate = info->creationTime.value_or(a.creationDate);
             if (!a.location && info->iso6709) a.location = parseIso6709(*info->iso6709);
             p.remux = r.options.location && !info->iso6709;
             if (p.remux && r.options.moveFile) p.removeAfter = r.file;

@@ -33,11 +33,11 @@ void carryOutRemoval(const std::filesystem::path& folder, const PendingChange& r
 
 // Carries out the requests of one change block against the library folder and its index, all or
 // nothing: on failure every file placed is taken back out, moved sources return where they were
-// and the index is unchanged. New assets are dated from their EXIF DateTimeOriginal, else from
-// `clock`'s wall time. A new file never takes a name that a file or a row already has. The
-// source a new asset came from goes as a pending removal committed with its row, so a stopped
-// save never leaves it behind to be saved a second time. `hook` (may be empty) is called at
-// each step.
+// and the index is unchanged. New assets are dated from their EXIF DateTimeOriginal (photos) or
+// their header's creation time (movies), else from `clock`'s wall time. A new file never takes a
+// name that a file or a row already has. The source a new asset came from goes as a pending
+// removal committed with its row, so a stopped save never leaves it behind to be saved a second
+// time. `hook` (may be empty) is called at each step.
 CommitResult commitChanges(AssetIndex& index, const std::filesystem::path& folder, const core::Clock& clock,
                            const std::vector<ChangeRequests::Request>& requests, const CommitHook& hook);
 

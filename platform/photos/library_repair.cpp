@@ -64,6 +64,7 @@ std::optional<Asset> describe(const fs::path& file, const struct stat& st) {
         a.pixelWidth = info->width;
         a.pixelHeight = info->height;
         a.duration = info->duration;
+        a.creationDate = info->creationTime.value_or(a.creationDate);
         if (info->iso6709) a.location = parseIso6709(*info->iso6709);
         return a;
     }

@@ -3,8 +3,10 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/parseutils.h>
 }
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +70,13 @@ std::optional<MovieInfo> readMovieInfo(const std::filesystem::path& file) {
         info.height = in->streams[video]->codecpar->height;
     }
     if (in->duration != AV_NOPTS_VALUE && in->duration > 0) info.duration = static_cast<double>(in->duration) / AV_TIME_BASE;
+    // The demuxer leaves the key out for a header dated zero, which is no date.
+    if (const AVDictionaryEntry* e = av_dict_get(in->metadata, "creation_time", nullptr, 0); e && e->value) {
+        std::int64_t micros = 0;
+        if (av_parse_time(&micros, e->value, 0) == 0) {
+            info.creationTime = TimePoint(std::chrono::duration_cast<TimePoint::duration>(std::chrono::microseconds(micros)));
+        }
+    }
     for (const char* key : {kQuickTimeLocationKey, kLocationKey}) {
         if (const AVDictionaryEntry* e = av_dict_get(in->metadata, key, nullptr, 0); e && e->value && *e->value) {
             info.iso6709 = e->value;

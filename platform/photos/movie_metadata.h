@@ -13,6 +13,7 @@ struct MovieInfo {
     int height = 0;
     double duration = 0;                  // seconds
     std::optional<std::string> iso6709;   // the movie's location tag, when it has one
+    std::optional<TimePoint> creationTime;  // when it was recorded, when its header says so
 };
 
 // Null when the file is not a movie FFmpeg can open.

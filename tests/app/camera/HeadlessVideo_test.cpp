@@ -2,6 +2,7 @@
 // 3 s apart, and what is left in the library and in Documents.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,6 +62,9 @@ TEST_F(HeadlessVideoTest, ThreeSecondRecordingLandsInTheLibrary) {
     ASSERT_TRUE(duration) << probed;
     EXPECT_NEAR(*duration, 3.0, 0.3);
     EXPECT_EQ(probed.find("ISO6709"), std::string::npos) << probed;
+    // A headless run's wall clock is the manual clock's, as its photos' dates are: the tap came
+    // 2 s into it.
+    EXPECT_EQ(movieCreateDates(movie), twoTrackCreateDates(core::ManualClock::defaultWallStart() + std::chrono::seconds(2)));
     EXPECT_FALSE(std::filesystem::exists(home_ / "Documents/output_TarvoCam.mov"));
 }
 

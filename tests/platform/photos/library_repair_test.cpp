@@ -145,6 +145,7 @@ TEST_F(LibraryRepair, FilesNoRowNamesAreTakenInWithTheirDates) {
     test::writeFile(pictures() / "IMG_0007.JPG", test::encodeJpeg(20, 10, "2021:03:04 05:06:07"));
     test::writeFile(pictures() / "holiday.jpeg", test::encodeJpeg(10, 20));
     test::makeMovie(pictures() / "IMG_0008.MOV");
+    test::makeMovie(pictures() / "IMG_0011.MOV", "2021-03-04T05:06:07Z");
     test::writeFile(pictures() / "notes.txt", {'h', 'i'});
     test::writeFile(pictures() / "IMG_0009.JPG", {0xFF, 0xD8, 0});  // not a photo that decodes
     fs::create_symlink("/dev/zero", pictures() / "IMG_0010.JPG");
@@ -154,17 +155,21 @@ TEST_F(LibraryRepair, FilesNoRowNamesAreTakenInWithTheirDates) {
 
     std::map<std::string, Asset> byName;
     for (const auto& a : all()) byName[a.fileName] = a;
-    ASSERT_EQ(byName.size(), 3u);
+    ASSERT_EQ(byName.size(), 4u);
     EXPECT_EQ(byName["IMG_0007.JPG"].creationDate, *parseExifDateTime("2021:03:04 05:06:07"));
     EXPECT_EQ(byName["IMG_0007.JPG"].pixelWidth, 20);
     const auto fileDate = std::chrono::file_clock::to_sys(mtime);
     EXPECT_LT(std::chrono::abs(byName["holiday.jpeg"].creationDate - fileDate), std::chrono::seconds(2));
     EXPECT_EQ(byName["IMG_0008.MOV"].mediaType, MediaType::Video);
+    // A movie's header keeps its date in UTC.
+    using namespace std::chrono;
+    const sys_seconds recorded = sys_days(2021y / March / 4) + hours(5) + minutes(6) + seconds(7);
+    EXPECT_EQ(duration_cast<seconds>(byName["IMG_0011.MOV"].creationDate - recorded).count(), 0);
     EXPECT_FALSE(library->repairNotes().empty());
 
     // A second open finds nothing more to do.
     reopen();
-    EXPECT_EQ(library->assetCount(), 3u);
+    EXPECT_EQ(library->assetCount(), 4u);
     EXPECT_TRUE(library->repairNotes().empty());
 }
 

@@ -106,7 +106,7 @@ ProgramResult runProgram(const std::vector<std::string>& argv) {
     return result;
 }
 
-void makeMovie(const std::filesystem::path& file) {
+void makeMovie(const std::filesystem::path& file, const std::string& creationTime) {
     // Made once per test program and copied, since encoding costs a good part of a second.
     static TempDir templateDir;
     const auto movie = templateDir.path() / "template.mov";
@@ -116,7 +116,13 @@ void makeMovie(const std::filesystem::path& file) {
                                    movie.string()});
         ASSERT_EQ(r.exitCode, 0) << "ffmpeg failed";
     }
-    std::filesystem::copy_file(movie, file, std::filesystem::copy_options::overwrite_existing);
+    if (creationTime.empty()) {
+        std::filesystem::copy_file(movie, file, std::filesystem::copy_options::overwrite_existing);
+        return;
+    }
+    const auto r = runProgram({"ffmpeg", "-v", "error", "-y", "-i", movie.string(), "-c", "copy", "-metadata",
+                               "creation_time=" + creationTime, file.string()});
+    ASSERT_EQ(r.exitCode, 0) << "ffmpeg failed";
 }
 
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {

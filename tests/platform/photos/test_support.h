@@ -36,8 +36,9 @@ struct ProgramResult {
 // Runs a program from an argument vector (no shell) and collects its standard output.
 ProgramResult runProgram(const std::vector<std::string>& argv);
 
-// A one-second 64 x 64 H.264 movie made with the ffmpeg command.
-void makeMovie(const std::filesystem::path& file);
+// A one-second 64 x 64 H.264 movie made with the ffmpeg command; its header dated by
+// `creationTime` ("2021-03-04T05:06:07Z") when one is given, else undated.
+void makeMovie(const std::filesystem::path& file, const std::string& creationTime = {});
 
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> readFile(const std::filesystem::path& file);

@@ -2,13 +2,16 @@
 // reaches the library: the end of the recording (a disk that fills while a fragment is written)
 // and the recovery at the next start (a kill, the fragments file then cut short). The movie saved
 // keeps the whole fragments only, decodes frame by frame without an error, and the library holds
-// its length. A recording cut off inside its first fragment keeps nothing: it is never offered,
-// its files go, and the user is told.
+// its length, and it is dated by the start of its recording, not by the recovery. A recording cut
+// off inside its first fragment keeps nothing: it is never offered, its files go, and the user is
+// told.
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,6 +27,10 @@ namespace camera::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// When the killed recording started: a day before the starts that recover it.
+const std::chrono::system_clock::time_point kRecordingStart =
+    core::ManualClock::defaultWallStart() - std::chrono::hours(24);
 
 struct Box {
     std::uint64_t at = 0;
@@ -62,6 +69,8 @@ struct Restart {
     double probedSeconds = 0;    // ffprobe's length of the movie's file
     std::string decodeErrors;    // ffmpeg's while decoding it frame by frame
     bool leftovers = false;      // the temporary movie or its fragments are still there
+    std::map<std::string, std::string> createDates;  // exiftool's of the movie's file
+    photos::TimePoint libraryDate;                   // the library's of the movie
 };
 
 Restart restartAndSave(const fs::path& home) {
@@ -81,6 +90,8 @@ Restart restartAndSave(const fs::path& home) {
         const fs::path file = *h.library_->fileOf(a);
         r.probedSeconds = videotest::probeDuration(videotest::probe(file)).value_or(0.0);
         r.decodeErrors = test_support::movieDecodeErrors(file.string());
+        r.createDates = videotest::movieCreateDates(file);
+        r.libraryDate = a.creationDate;
     }
     r.leftovers = fs::exists(h.tempMovie()) || fs::exists(media::movieFragmentsPath(h.tempMovie().string()));
     return r;
@@ -105,6 +116,8 @@ void expectKept(const Restart& r, double seconds) {
     EXPECT_EQ(r.decodeErrors, "");
     EXPECT_NEAR(r.probedSeconds, seconds, 0.2);
     EXPECT_NEAR(r.librarySeconds, r.probedSeconds, 0.05);
+    EXPECT_EQ(r.createDates, videotest::twoTrackCreateDates(kRecordingStart));
+    EXPECT_EQ(videotest::utcDateText(r.libraryDate), videotest::utcDateText(kRecordingStart));
 }
 
 class CutOffMovie : public ::testing::Test {
@@ -118,6 +131,7 @@ TEST_F(CutOffMovie, TheRecoveryAtTheNextStartSavesOnlyWholeFragments) {
     const int status = runChild(recorded, [](ScreenHarness& h) {
         SettingFile::setSettingCameraPosi(CameraPosiVideo);
         h.showScreen();
+        h.clock_->setWallStart(kRecordingStart - std::chrono::nanoseconds(h.clock_->now()));
         h.vc_->actBtnRec();
         h.run(5.2);
         if (!h.vc_->video.b_RecFlg) return 3;

@@ -1,6 +1,7 @@
 // Real recordings of the synthetic camera and tone through the screen, read back with ffprobe.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +29,7 @@ TEST(VideoRecordingTest, TwoSecondsOfFramesAndToneLandAsH264AndAac) {
         vc.setup.gpsInfo = std::make_shared<FixedLocation>(35.6895f, 139.6917f);
         vc.rotation.orientationNow = c.orientationNow;
 
+        const auto started = screen.clock_->wallNow();
         vc.actBtnRec();
         // The orientation is fixed for the whole recording.
         vc.rotation.orientationNow = 1;
@@ -51,9 +53,12 @@ TEST(VideoRecordingTest, TwoSecondsOfFramesAndToneLandAsH264AndAac) {
         }
         const bool tagged = probed.find("+35.6895+139.6917") != std::string::npos;
         EXPECT_EQ(tagged, c.gps) << probed;
+        // Dated by the start, in the file (as other programs read it) and in the library.
+        EXPECT_EQ(movieCreateDates(movie), twoTrackCreateDates(started));
         const auto asset = screen.library_->newestAsset();
         ASSERT_TRUE(asset);
         EXPECT_EQ(asset->location.has_value(), c.gps);
+        EXPECT_EQ(utcDateText(asset->creationDate), utcDateText(started));
     }
 }
 
