@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/occurrences.h"
 #include "tests/support/private_bus.h"
 #include "tests/support/private_x_server.h"
 #include "tests/support/run_program.h"
@@ -45,9 +46,7 @@ TEST(SoundOff, AWindowStartWithoutASoundDeviceSaysOnceThatSoundsAreOff) {
     const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(exitCode, 0) << said;
     EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
-    const auto first = said.find("sounds are off");
-    EXPECT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.find("sounds are off", first + 1), std::string::npos) << said;
+    EXPECT_EQ(test_support::occurrences(said, "sounds are off"), 1u) << said;
 }
 
 }  // namespace
