@@ -184,7 +184,7 @@ std::optional<std::filesystem::path> namedSocket(const std::filesystem::path& fo
     }
     if (text.empty()) return std::nullopt;
     if (text.size() > PATH_MAX) {
-        unusable = "names its socket by a name too long to be one (" + (folder / kSocketNoteName).string() + ")";
+        unusable = "names its socket in " + (folder / kSocketNoteName).string() + " by a name longer than any path";
         return std::nullopt;
     }
     if (text.front() != '/') {

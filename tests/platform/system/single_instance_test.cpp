@@ -14,12 +14,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -464,24 +466,36 @@ TEST_F(SingleInstanceTest, WorkWhileTheHomeIsFreeKeepsOthersOutAndIsNotDoneOnAHe
     EXPECT_FALSE(sys::whileHomeIsFree(folder_, [] { ADD_FAILURE() << "done where others could hold the home"; }));
 }
 
-// An application of an earlier version started with a relative --home named its socket relative to
-// its own current folder: a later start and a launcher say so, not that it has not said where.
-TEST_F(SingleInstanceTest, ASocketNamedRelativeToTheHoldersFolderIsSaidSo) {
+// The holder of the home names a socket that cannot be reached from here: one relative to its own
+// current folder (an earlier version started with a relative --home wrote such a name) or one longer
+// than any path. A later start and a launcher say so at once, not that it has not said where.
+TEST_F(SingleInstanceTest, ASocketNameThatLeadsNowhereIsSaidSo) {
+    struct Case {
+        const char* label;
+        std::string name;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"relative", "photos/tmp/instance.sock",
+         "names its socket by a path relative to its own current folder (photos/tmp/instance.sock), which cannot be reached from here"},
+        {"too long", "/" + std::string(PATH_MAX, 'x'),
+         "names its socket in " + (folder_ / "socket").string() + " by a name longer than any path"},
+    };
     std::error_code ec;
     ASSERT_TRUE(sys::makePrivateFolder(folder_, ec)) << ec.message();
     const int holder = ::open((folder_ / "lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    std::ofstream(folder_ / "socket") << "photos/tmp/instance.sock";
-    for (const bool launcher : {false, true}) {
-        SCOPED_TRACE(launcher ? "a launcher" : "a second start");
-        const sys::InstanceClaim reached =
-            launcher ? sys::handToRunning(folder_, {})
-                     : sys::claimInstance(folder_, otherSocket_, {}, otherLoop_, [](const Handoff&) {});
-        EXPECT_FALSE(reached.server);
-        EXPECT_FALSE(reached.handedOver);
-        EXPECT_EQ(reached.error,
-                  "another TarvoCameraHD holds this home but names its socket by a path relative to its own current folder "
-                  "(photos/tmp/instance.sock), which cannot be reached from here");
+    for (const Case& c : cases) {
+        std::ofstream(folder_ / "socket") << c.name;
+        for (const bool launcher : {false, true}) {
+            SCOPED_TRACE(std::string(c.label) + (launcher ? ", a launcher" : ", a second start"));
+            const sys::InstanceClaim reached =
+                launcher ? sys::handToRunning(folder_, {})
+                         : sys::claimInstance(folder_, otherSocket_, {}, otherLoop_, [](const Handoff&) {});
+            EXPECT_FALSE(reached.server);
+            EXPECT_FALSE(reached.handedOver);
+            EXPECT_EQ(reached.error, "another TarvoCameraHD holds this home but " + c.said);
+        }
     }
     ::close(holder);
 }
