@@ -26,6 +26,9 @@ function(tarvo_module NAME DIR)
     # Compiled a batch of files at a time, as the tests are: the shared headers are read once per
     # batch. A name two files of a module both define at file level must live in one of them.
     set_target_properties(${NAME} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # In a batch every .cpp is an included file, so GCC takes a class that holds a file-local type
+    # for one a header would spread across files; each such class still lives in its one .cpp.
+    target_compile_options(${NAME} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     set(scope PUBLIC)
   else()
     add_library(${NAME} INTERFACE)
