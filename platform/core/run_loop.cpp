@@ -254,6 +254,11 @@ void RunLoop::quit() {
     state_->cv.notify_all();
 }
 
+void RunLoop::resume() {
+    std::lock_guard lock(state_->mutex);
+    state_->quit = false;
+}
+
 bool RunLoop::quitRequested() const {
     std::lock_guard lock(state_->mutex);
     return state_->quit;

@@ -103,6 +103,9 @@ public:
     void run();
     void quit();
     bool quitRequested() const;
+    // Takes a quit back, so that the loop can run on (a program finishing its work before it
+    // ends); a later quit() ends that run as any other.
+    void resume();
 
     // Called at most every `periodSeconds` while run() waits, for pumping window events.
     void setIdleHook(std::function<void()> hook, double periodSeconds);

@@ -2,6 +2,23 @@
 
 namespace sys {
 
+QuitHold::QuitHold(std::shared_ptr<std::size_t> holds) : holds_(std::move(holds)) {
+    if (holds_) ++*holds_;
+}
+
+QuitHold& QuitHold::operator=(QuitHold&& o) noexcept {
+    if (this != &o) {
+        release();
+        holds_ = std::move(o.holds_);
+    }
+    return *this;
+}
+
+void QuitHold::release() {
+    if (holds_) --*holds_;
+    holds_.reset();
+}
+
 Application::Application(core::RunLoop& loop, core::NotificationCenter& center, double backgroundTimeAllowed)
     : loop_(loop), center_(center), backgroundTimeAllowed_(backgroundTimeAllowed) {}
 
@@ -98,6 +115,8 @@ void Application::endBackgroundTask(BackgroundTaskId id) {
     }
     tasks_.erase(it);  // cancels its expiry
 }
+
+QuitHold Application::holdQuit() { return QuitHold(quitHolds_); }
 
 bool Application::isBackgroundTaskOpen(BackgroundTaskId id) const { return tasks_.count(id) > 0; }
 

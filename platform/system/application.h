@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,23 @@ enum InterfaceOrientationMask : unsigned {
     kOrientationMaskLandscapeRight = 1u << 3,
     kOrientationMaskPortraitUpsideDown = 1u << 2,
     kOrientationMaskAll = (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4),
+};
+
+// Held by work that a quit lets finish before the program ends (a movie on its way to the
+// library); let go when it is destroyed or released. It may outlive its application.
+class [[nodiscard]] QuitHold {
+public:
+    QuitHold() = default;
+    explicit QuitHold(std::shared_ptr<std::size_t> holds);
+    QuitHold(QuitHold&&) noexcept = default;
+    QuitHold& operator=(QuitHold&& o) noexcept;
+    QuitHold(const QuitHold&) = delete;
+    QuitHold& operator=(const QuitHold&) = delete;
+    ~QuitHold() { release(); }
+    void release();
+
+private:
+    std::shared_ptr<std::size_t> holds_;
 };
 
 // What the application's own code hears of its life. Every call comes on the main loop.
@@ -101,6 +119,10 @@ public:
     // begun): each is a fault of the caller's bookkeeping.
     std::size_t staleEndCount() const { return staleEnds_; }
 
+    // Work a quit waits for; held while any hold lives. Main loop only.
+    QuitHold holdQuit();
+    bool isQuitHeld() const { return *quitHolds_ > 0; }
+
     // While disabled the screen is not dimmed or locked for lack of touches (a recording runs).
     void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
     bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
@@ -123,6 +145,7 @@ private:
     std::map<BackgroundTaskId, Task> tasks_;
     std::size_t staleEnds_ = 0;
     bool idleTimerDisabled_ = false;
+    std::shared_ptr<std::size_t> quitHolds_ = std::make_shared<std::size_t>(0);
 };
 
 }  // namespace sys

@@ -115,4 +115,26 @@ TEST_F(ApplicationTest, DestroyedApplicationCancelsItsExpiries) {
     EXPECT_EQ(expirations, 0);
 }
 
+TEST_F(ApplicationTest, AQuitIsHeldWhileAnyHoldLivesAndAHoldMayOutliveItsApplication) {
+    EXPECT_FALSE(app.isQuitHeld());
+    sys::QuitHold first = app.holdQuit();
+    {
+        const sys::QuitHold second = app.holdQuit();
+        first.release();
+        EXPECT_TRUE(app.isQuitHeld());
+    }
+    EXPECT_FALSE(app.isQuitHeld());
+    sys::QuitHold moved = app.holdQuit();
+    sys::QuitHold taken = std::move(moved);
+    moved.release();
+    EXPECT_TRUE(app.isQuitHeld());
+    taken = sys::QuitHold();
+    EXPECT_FALSE(app.isQuitHeld());
+
+    auto shortLived = std::make_unique<sys::Application>(loop, center);
+    sys::QuitHold kept = shortLived->holdQuit();
+    shortLived.reset();
+    kept.release();
+}
+
 }  // namespace
