@@ -14,6 +14,7 @@
 #include "app/MachineInputs.h"
 #include "app/PermissionPrompt.h"
 #include "app/InstanceHandoff.h"
+#include "app/QuitFinish.h"
 #include "app/RootController.h"
 #include "app/Script.h"
 #include "app/ScriptRunner.h"
@@ -51,6 +52,7 @@
 #include "platform/system/device_profile.h"
 #include "platform/system/files.h"
 #include "platform/system/permission_store.h"
+#include "platform/system/quit_signals.h"
 #include "platform/system/resource_dir.h"
 #include "platform/system/sandbox.h"
 #include "platform/system/settings_address.h"
@@ -155,6 +157,8 @@ int run(const app::CommandLine& options) {
     sys::UrlOpenerScope urlOpenerScope(options.headless ? std::shared_ptr<sys::UrlOpener>(std::make_shared<sys::RecordingUrlOpener>())
                                                         : std::make_shared<sys::XdgUrlOpener>());
     sys::Application application(loop, core::NotificationCenter::defaultCenter());
+    // Once the run is ending, the window showing or hiding again moves the application no more.
+    bool ending = false;
     // One application runs with a window on a home, which it holds: a later start, whatever its
     // environment, hands its URL or quick action to it and ends here, or, when it cannot, says so
     // and ends. The running one takes hand-offs on its main loop.
@@ -272,8 +276,8 @@ int run(const app::CommandLine& options) {
         backend = std::make_unique<ui::HeadlessBackend>(window, loop);
     } else {
         ui::BackendCallbacks callbacks;
-        callbacks.appState = [&application, &systemSettings](ui::AppStateChange c) {
-            if (systemSettings && systemSettings->isOpen()) return;
+        callbacks.appState = [&application, &systemSettings, &ending](ui::AppStateChange c) {
+            if (ending || (systemSettings && systemSettings->isOpen())) return;
             changeState(application, fromBackend(c));
         };
         callbacks.closed = [&loop] { loop.quit(); };
@@ -402,6 +406,14 @@ int run(const app::CommandLine& options) {
     if (options.url && !app::openSystemAddress(*options.url)) application.handleOpenURL(*options.url);
     window.setRootViewController(root);
     core::markStartStep("screen appeared");
+    // From now on a logout, Ctrl-C or the terminal closing end the run as closing the window does: the
+    // application leaves first, and what it was recording is saved before the program ends.
+    const sys::QuitSignals quitSignals([&loop, &application] {
+        loop.post([&loop, &application] {
+            application.enterBackground();
+            loop.quit();
+        });
+    });
     int exitCode = 0;
     bool quit = false;
     // The renderer is made once the screen has appeared, while its first timers run.
@@ -448,6 +460,9 @@ int run(const app::CommandLine& options) {
     if (!quit && !options.headless) {
         backend->runUntilQuit();
     }
+    ending = true;
+    app::finishBeforeQuit(loop, application, app::kQuitSaveWaitSeconds,
+                          [](const std::string& line) { std::fprintf(stderr, "TarvoCameraHD: %s\n", line.c_str()); });
     application.terminate();
     if (photoLibrary) photoLibrary->setDeleteConfirmation(nullptr);
     AppServices::reset();

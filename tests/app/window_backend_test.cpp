@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -493,6 +494,56 @@ TEST(WindowBackendTest, ASecondStartWithTheSettingsAddressShowsThePermissionsPag
     EXPECT_TRUE(waitUntil(page, 20)) << "the page shows";
     ASSERT_EQ(runProgram({program, "--home", home.string()}), 0);
     EXPECT_TRUE(waitUntil(picture, 20)) << "the camera comes back";
+}
+
+// Recording in a window, the program is ended as the desktop ends it: the window manager's close
+// (Alt+F4), a logout (SIGTERM) or the closing of the terminal that started it (SIGHUP). The
+// recording stops and its movie is in the library before the program ends; nothing is left over.
+TEST(WindowBackendTest, EndedWhileRecordingItSavesTheMovieFirst) {
+    const Desktop desktop("800x1000x24");
+    if (!desktop.up()) GTEST_SKIP() << "Xvfb, openbox or dbus-daemon is not installed";
+    const core::Point shutter = viewCentre({test_support::tarvoProgram().string(), "--device", "plain-phone"}, "uiButtonRec");
+    ASSERT_GT(shutter.x, 0);
+    const OnDesktop onDesktop(desktop);
+    struct Ending {
+        const char* name;
+        int signal;  // 0: the window manager's close
+    };
+    for (const Ending ending : {Ending{"Alt+F4", 0}, Ending{"SIGTERM", SIGTERM}, Ending{"SIGHUP", SIGHUP}}) {
+        SCOPED_TRACE(ending.name);
+        const TempDir dir("tarvo-window-quit-recording");
+        const fs::path home = dir.path() / "home";
+        prepareHome(home);
+        std::ofstream(home / "Library" / "Preferences" / "TarvoCameraHD.json")
+            << R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 0})";
+        test_support::ServerProcess application;
+        const std::string window = showApplication(desktop, application, home, {"--device", "plain-phone", "--scale", "1"});
+        ASSERT_FALSE(window.empty()) << "the camera's picture shows";
+        desktop.click(window, shutter);
+        // The movie's first fragment (2 s) is on disk beside it, past the fragments' header.
+        const fs::path recording = home / "Documents" / "output_TarvoCam.mov";
+        ASSERT_TRUE(waitUntil([&] {
+            std::error_code ec;
+            const auto size = fs::file_size(recording.string() + ".fragments", ec);
+            return !ec && size > 16 * 1024;
+        }, 30)) << "the recording runs";
+
+        if (ending.signal == 0) {
+            desktop.activate(window);
+            desktop.run({"xdotool", "key", "alt+F4"});
+        } else {
+            ASSERT_TRUE(application.signal(ending.signal));
+        }
+        EXPECT_EQ(application.waitFor(std::chrono::seconds(60)), 0) << "the program ends";
+        const fs::path movie = home / "Pictures" / "IMG_0001.MOV";
+        ASSERT_TRUE(fs::exists(movie)) << "the movie is in the library";
+        const std::string probed =
+            test_support::runProgramCapture({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name", "-of",
+                                             "default=noprint_wrappers=1", movie.string()})
+                .out;
+        EXPECT_NE(probed.find("codec_name=h264"), std::string::npos) << probed;
+        EXPECT_FALSE(fs::exists(recording)) << "nothing left to offer at the next start";
+    }
 }
 
 }  // namespace

@@ -62,6 +62,7 @@ void startPress(ViewController& vc) {
 
     video.b_RecFlg = true;
     video.b_RecNowProc = true;
+    video.quitHold = vc.services().application.holdQuit();
     if (auto& rec = vc.controls.uiButtonRec) rec->setBackgroundImage(ui::imageNamed(vc.controls.skin.skinImgShutterVideoOn));
     if (vc.focus.b_AutoFocusModeFlg) {
         vc.subReturnCameraDisplay();
@@ -371,6 +372,7 @@ void ViewController::subNewVideoSaveEnd() {
     video.finishHadError = false;
     video.storageStop = false;
     video.b_RecNowProc = false;
+    video.quitHold.release();
     subMicrophoneAdd();
 }
 

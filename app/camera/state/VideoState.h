@@ -42,6 +42,8 @@ struct VideoState {
     bool b_RecFlg = false;
     // A recording or the saving of its movie is in progress (start press to the end step).
     bool b_RecNowProc = false;
+    // Held as long as b_RecNowProc: a quit lets the movie reach the library first.
+    sys::QuitHold quitHold;
     // Set only around the stop made when the application resigns: the stop runs at once.
     bool b_SleepStart = false;
     long i_VideoSaveError = VideoSaveOK;

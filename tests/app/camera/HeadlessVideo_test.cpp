@@ -8,6 +8,9 @@
 #include <string>
 #include <system_error>
 
+#include "app/shared/Localization.h"
+#include "tests/app/camera/fixtures/HeadlessRun.h"
+#include "tests/app/camera/fixtures/ScreenPicture.h"
 #include "tests/app/camera/fixtures/VideoScreenFixture.h"
 #include "tests/support/run_program.h"
 
@@ -86,6 +89,27 @@ TEST_F(HeadlessVideoTest, FailingLibraryKeepsTheMovieInDocuments) {
     const std::string probed = probe(kept);
     EXPECT_NE(probed.find("codec_name=h264"), std::string::npos) << probed;
     EXPECT_FALSE(std::filesystem::exists(home_ / "Pictures/IMG_0001.MOV"));
+}
+
+// A quit stops the recording as leaving does and waits for its movie to reach the library, so the
+// next start has nothing to offer.
+TEST_F(HeadlessVideoTest, AQuitWhileRecordingSavesTheMovieFirst) {
+    writeSettings(R"({"KEY_Tutorial1": false, "KEY_CameraPosi": 0})");
+    ASSERT_EQ(runScript("wait 2\ntap-view uiButtonRec\nwait 2\nquit\n"), 0);
+    const std::filesystem::path movie = home_ / "Pictures/IMG_0001.MOV";
+    ASSERT_TRUE(std::filesystem::exists(movie));
+    const std::string probed = probe(movie);
+    EXPECT_NE(probed.find("codec_name=h264"), std::string::npos) << probed;
+    const auto duration = probeDuration(probed);
+    ASSERT_TRUE(duration) << probed;
+    EXPECT_NEAR(*duration, 2.0, 0.3);
+    EXPECT_FALSE(std::filesystem::exists(home_ / "Documents/output_TarvoCam.mov"));
+
+    const testing::HeadlessRun next = testing::runHeadless(home_, "wait 1\n");
+    ASSERT_EQ(next.exitCode, 0);
+    ASSERT_TRUE(next.tree.is_object());
+    ASSERT_TRUE(app::setLanguage("en", std::filesystem::path(TARVO_BINARY_DIR) / "resources"));
+    EXPECT_FALSE(testing::treeHasText(next.tree, app::localized("VideoRecovery_Msg")));
 }
 
 }  // namespace
