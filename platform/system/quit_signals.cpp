@@ -1,8 +1,10 @@
 #include "platform/system/quit_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <iterator>
@@ -10,33 +12,65 @@
 namespace sys {
 namespace {
 
-// Where the handler writes; a signal handler may only touch a lock-free atomic and write(2).
-std::atomic<int> wakeFd{-1};
-static_assert(std::atomic<int>::is_always_lock_free);
+// The handler's way out: a pipe made once and kept for the life of the process, so that a handler
+// still running on another thread while an owner goes never writes to a closed or reused
+// descriptor. Both ends do not block: a flood of signals fills the pipe and is dropped, and the
+// reader empties it without waiting.
+struct SignalPipe {
+    int read = -1;
+    int write = -1;
+};
 
-constexpr char kSignalled = 1;
-constexpr char kStop = 0;
+const SignalPipe& signalPipe() {
+    static const SignalPipe pipe = [] {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return SignalPipe{};
+        return SignalPipe{fds[0], fds[1]};
+    }();
+    return pipe;
+}
+
+// Set before any handler is installed; a handler may only touch a lock-free atomic.
+std::atomic<int> handlerFd{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void onSignal(int) {
     const int saved = errno;
-    if (const int fd = wakeFd.load(); fd >= 0) {
-        [[maybe_unused]] const ssize_t n = ::write(fd, &kSignalled, 1);
-    }
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(handlerFd.load(), &byte, 1);
     errno = saved;
+}
+
+// Takes what the pipe holds; how many bytes that was.
+int drain(int fd) {
+    int count = 0;
+    std::array<char, 64> bytes;
+    for (ssize_t n; (n = ::read(fd, bytes.data(), bytes.size())) > 0 || (n < 0 && errno == EINTR);) {
+        if (n > 0) count += static_cast<int>(n);
+    }
+    return count;
 }
 
 }  // namespace
 
 QuitSignals::QuitSignals(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {
-    if (::pipe2(pipe_, O_CLOEXEC) != 0) return;
-    wakeFd.store(pipe_[1]);
-    thread_ = std::thread([this] {
+    const SignalPipe& signals = signalPipe();
+    if (signals.read < 0 || ::pipe2(stop_, O_CLOEXEC) != 0) return;
+    handlerFd.store(signals.write);
+    // Signals that came after an earlier owner stopped reading are not this one's.
+    drain(signals.read);
+    // The thread ends when the stop pipe's write end is closed: no write that could fail.
+    thread_ = std::thread([this, fd = signals.read, stop = stop_[0]] {
         for (;;) {
-            char byte = kStop;
-            const ssize_t n = ::read(pipe_[0], &byte, 1);
-            if (n < 0 && errno == EINTR) continue;
-            if (n != 1 || byte == kStop) return;
-            if (onQuit_) onQuit_();
+            std::array<pollfd, 2> waits{{{fd, POLLIN, 0}, {stop, POLLIN, 0}}};
+            if (::poll(waits.data(), waits.size(), -1) < 0) {
+                if (errno == EINTR) continue;
+                return;
+            }
+            if (waits[1].revents != 0) return;
+            for (int n = drain(fd); n > 0; --n) {
+                if (onQuit_) onQuit_();
+            }
         }
     });
     struct sigaction action = {};
@@ -50,11 +84,9 @@ QuitSignals::QuitSignals(std::function<void()> onQuit) : onQuit_(std::move(onQui
 QuitSignals::~QuitSignals() {
     if (!thread_.joinable()) return;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
-    wakeFd.store(-1);
-    [[maybe_unused]] const ssize_t n = ::write(pipe_[1], &kStop, 1);
+    ::close(stop_[1]);
     thread_.join();
-    ::close(pipe_[0]);
-    ::close(pipe_[1]);
+    ::close(stop_[0]);
 }
 
 }  // namespace sys

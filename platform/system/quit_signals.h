@@ -22,8 +22,8 @@ private:
     static constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
     std::function<void()> onQuit_;
-    // The handler writes a byte here for the thread to read; the read end, the write end.
-    int pipe_[2] = {-1, -1};
+    // Closing its write end stops the thread.
+    int stop_[2] = {-1, -1};
     struct sigaction previous_[std::size(kSignals)] = {};
     std::thread thread_;
 };
