@@ -25,6 +25,8 @@ public:
     void setActive(bool active) { active_ = active; }
 
     core::ObservedProperty<float>& outputVolume() { return volume_->level(); }
+    // Another output in use (headphones chosen, the audio server gone or back), with its level.
+    core::ObservedProperty<media::Output>& output() { return volume_->output(); }
     float currentOutputVolume() const { return volume_->volume(); }
     void setOutputVolume(float volume) { volume_->setVolume(volume); }
     media::OutputVolume& volumeService() { return *volume_; }

@@ -54,6 +54,12 @@ public:
         });
     }
 
+    // A starting value that arrives after the property was made: nobody is told.
+    void setInitial(T value) {
+        std::lock_guard lock(state_->mutex);
+        state_->value = std::move(value);
+    }
+
     // How many observers are registered now.
     std::size_t observerCount() const {
         std::lock_guard lock(state_->mutex);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace media {
 
@@ -16,13 +17,15 @@ namespace {
 // thread's lock; the callbacks below run on that thread with the lock held.
 class PulseVolume final : public OutputVolumeBackend {
 public:
-    explicit PulseVolume(std::function<void(float)> report) : report_(std::move(report)) {}
+    explicit PulseVolume(ServerVolumeEvents events) : events_(std::move(events)) {}
 
     ~PulseVolume() override {
         if (!mainloop_) return;
         drain();
         pa_threaded_mainloop_stop(mainloop_);
         if (context_) {
+            // Our own disconnect is no loss of the server.
+            pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);
             pa_context_unref(context_);
         }
@@ -55,6 +58,7 @@ public:
             pa_threaded_mainloop_lock(mainloop_);
         }
         const bool ready = haveLevel_ && !failed_;
+        connected_ = ready;
         const std::string why = failed_ ? pa_strerror(pa_context_errno(context_))
                                         : (noSink_ ? "the audio server has no output" : "no answer from an audio server");
         pa_threaded_mainloop_unlock(mainloop_);
@@ -74,7 +78,12 @@ public:
         pa_threaded_mainloop_unlock(mainloop_);
     }
 
-    std::string name() const override { return "audio server (" + serverName_ + ")"; }
+    std::string name() const override {
+        pa_threaded_mainloop_lock(mainloop_);
+        const std::string server = serverName_;
+        pa_threaded_mainloop_unlock(mainloop_);
+        return "audio server (" + server + ")";
+    }
 
 private:
     // A level asked for just before the end (the person's own volume given back at quit) still
@@ -116,7 +125,10 @@ private:
                 break;
             }
             case PA_CONTEXT_FAILED:
-            case PA_CONTEXT_TERMINATED: me->failed_ = true; break;
+            case PA_CONTEXT_TERMINATED:
+                me->failed_ = true;
+                if (std::exchange(me->connected_, false)) me->events_.lost();
+                break;
             default: break;
         }
     }
@@ -166,27 +178,37 @@ private:
         me->channels_ = info->volume.channels;
         const float level = static_cast<float>(pa_cvolume_max(&info->volume)) / static_cast<float>(PA_VOLUME_NORM);
         me->haveLevel_ = true;
-        me->report_(level);
+        // The first level of a sink is that of a new output, not a change of the old one's.
+        const std::string name = info->name ? info->name : "";
+        if (me->reportedSink_ != name) {
+            me->reportedSink_ = name;
+            me->events_.output(me->reportedSink_, level);
+        } else {
+            me->events_.level(level);
+        }
     }
 
-    std::function<void(float)> report_;
+    ServerVolumeEvents events_;
     pa_threaded_mainloop* mainloop_ = nullptr;
     pa_context* context_ = nullptr;
     // Written on the library's thread under its lock; read under the lock too.
     std::string serverName_;
     std::string sinkName_;
+    std::string reportedSink_;
     uint32_t sinkIndex_ = PA_INVALID_INDEX;
     uint8_t channels_ = 0;
     bool haveLevel_ = false;
     bool noSink_ = false;
     bool failed_ = false;
+    // Made and not yet lost: the loss is told once.
+    bool connected_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputVolumeBackend> connectServerVolume(std::function<void(float)> report, double timeoutSeconds,
+std::unique_ptr<OutputVolumeBackend> connectServerVolume(ServerVolumeEvents events, double timeoutSeconds,
                                                          std::string* error) {
-    auto backend = std::make_unique<PulseVolume>(std::move(report));
+    auto backend = std::make_unique<PulseVolume>(std::move(events));
     std::string why;
     if (!backend->connect(timeoutSeconds, why)) {
         if (error) *error = why;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,9 +8,10 @@
 namespace media {
 
 // The default sink's volume of the audio server (PulseAudio, or PipeWire's server for it) through
-// libpulse. `report` hears the level at connection and after every change, from the library's
-// thread. Null when no server answers within `timeoutSeconds`; `error` then says why.
-std::unique_ptr<OutputVolumeBackend> connectServerVolume(std::function<void(float)> report, double timeoutSeconds,
+// libpulse. The events come from the library's thread: the output and its level at connection,
+// every change after, and the loss of the server. Null when no server answers within
+// `timeoutSeconds`; `error` then says why.
+std::unique_ptr<OutputVolumeBackend> connectServerVolume(ServerVolumeEvents events, double timeoutSeconds,
                                                          std::string* error = nullptr);
 
 }  // namespace media

@@ -441,6 +441,8 @@ public:
     void subVolumeChangeAddObserver();
     void subVolumeChangeProcFlgOn();
     void outputVolumeChanged(float oldValue, float newValue);
+    // Another output brings its own level: the new baseline; nothing is taken and nothing is set.
+    void outputChanged(float level);
     void subVolumeChangeProc();
     void subVolumeChangeSetMPVolumeInit();
     // The hidden slider's level; 0 when the slider is not there.

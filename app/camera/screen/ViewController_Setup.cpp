@@ -228,6 +228,8 @@ void ViewController::observeOutputVolume() {
         [this](const float& oldValue, const float& newValue) {
             observeValueForKeyPath("outputVolume", KeyValueChange{oldValue, newValue});
         });
+    setup.outputObservation = services_.audioSession->output().observe(
+        [this](const media::Output&, const media::Output& output) { outputChanged(output.level); });
 }
 
 void ViewController::subCameraPosiChange(bool toVideo) {

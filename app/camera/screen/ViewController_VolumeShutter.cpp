@@ -83,6 +83,7 @@ void ViewController::subVolumeChangeAddObserver() {
 void ViewController::subVolumeChangeShutterStop() {
     if (volumeShutter.b_VolumeAddObserverFlg) {
         setup.outputVolumeObservation.reset();
+        setup.outputObservation.reset();
         volumeShutter.b_VolumeAddObserverFlg = false;
     }
     // A press still waiting for its restore is undone now; the cap lowered the person's volume
@@ -98,7 +99,21 @@ void ViewController::subVolumeChangeShutterStop() {
 
 void ViewController::outputVolumeChanged(float oldValue, float newValue) {
     const float step = newValue - oldValue;
-    if (step > -kKeyStepLimit && step < kKeyStepLimit) subVolumeChangeProc();
+    if (step > -kKeyStepLimit && step < kKeyStepLimit) {
+        subVolumeChangeProc();
+    } else {
+        // The person dragged the desktop's slider and the window kept the focus: their new level
+        // is the one a press is undone to, and theirs to keep.
+        volumeShutter.initialVolume = newValue;
+        volumeShutter.ownVolume.reset();
+    }
+}
+
+void ViewController::outputChanged(float level) {
+    volumeShutter.initialVolume = level;
+    volumeShutter.ownVolume.reset();
+    // A press undone on the old output is not carried over to the new one.
+    volumeShutter.restoreTask.cancel();
 }
 
 void ViewController::subVolumeChangeProc() {

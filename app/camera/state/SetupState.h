@@ -45,6 +45,7 @@ struct SetupState {
     // Property observations dispatched by observeValueForKeyPath.
     core::ObserverToken adjustingFocusObservation;
     core::ObserverToken outputVolumeObservation;
+    core::ObserverToken outputObservation;
 
     // Delayed calls to the screen; each cancels when replaced or when the screen goes.
     core::DelayedTask volumeProcFlgOnTask;

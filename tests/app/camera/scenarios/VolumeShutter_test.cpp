@@ -1,5 +1,8 @@
 // The volume keys as a shutter, on the manual clock: the screen with the synthetic camera, a real
-// library and the in-application volume model, pressed as the window's + and - keys press it.
+// library and the in-application volume model, pressed as the window's + and - keys press it; and
+// beside an audio server that the desktop changes and that goes away and comes back.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "platform/capture/audio_session.h"
@@ -7,6 +10,7 @@
 #include "platform/media/output_volume.h"
 #include "platform/photos/library.h"
 #include "tests/app/camera/fixtures/ScreenHarness.h"
+#include "tests/support/fake_audio_server.h"
 
 namespace camera {
 namespace {
@@ -16,7 +20,9 @@ using testing::ScreenHarness;
 
 class VolumeShutterTest : public ::testing::Test, public ScreenHarness {
 protected:
-    VolumeShutterTest() : ScreenHarness(makeTempHome(), true, {.libraryStatus = photos::AuthorizationStatus::Authorized}) {}
+    explicit VolumeShutterTest(std::function<void(CameraServices&)> configureServices = {})
+        : ScreenHarness(makeTempHome(), true,
+                        {.libraryStatus = photos::AuthorizationStatus::Authorized, .configureServices = configureServices}) {}
 
     // The screen in the mode, with the volume at `volume` before it first appears.
     void start(CameraPosi posi, float volume, double settle = 2.0) {
@@ -25,6 +31,7 @@ protected:
         showScreen(0.0);
         ASSERT_TRUE(vc_);
         session().setOutputVolume(volume);
+        loop_.runPending();
         // The baseline is read at the first appearance; here it is read again for the level set
         // above, as the screen would have found it.
         vc_->subVolumeChangeShutterGet(true);
@@ -229,6 +236,115 @@ TEST_F(VolumeShutterTest, ReturnFromAnotherScreenRearmsAfterOneSecond) {
     EXPECT_FALSE(vc_->volumeShutter.b_VolumeChengeProcFlg);
     run(0.02);
     EXPECT_TRUE(vc_->volumeShutter.b_VolumeChengeProcFlg);
+}
+
+// The person drags the desktop's volume (a step the keys never make) and the window keeps the
+// focus: a press is then set back to their level, which is theirs to keep when the keys disarm.
+TEST_F(VolumeShutterTest, AfterADragAPressIsSetBackToThePersonsLevel) {
+    struct Case {
+        float armedAt;
+        float draggedTo;
+        bool up;
+    };
+    start(CameraPosiPhoto, 0.5f);
+    int shots = 0;
+    for (const Case c : {Case{0.5f, 0.05f, true}, Case{1.0f, 0.0f, true}, Case{0.3f, 0.8f, false}, Case{0.5f, 1.0f, false}}) {
+        SCOPED_TRACE(::testing::Message() << c.armedAt << " dragged to " << c.draggedTo);
+        session().setOutputVolume(c.armedAt);
+        run(0.5);
+        vc_->subVolumeChangeShutterGet(true);
+        vc_->subVolumeChangeShutterStart(true);
+        run(2.0);
+        session().setOutputVolume(c.draggedTo);
+        run(1.0);
+        EXPECT_EQ(photos(), static_cast<std::size_t>(shots)) << "a drag is no press";
+        EXPECT_FLOAT_EQ(volume(), c.draggedTo) << "nor undone";
+        key(c.up);
+        run(0.21);
+        EXPECT_FLOAT_EQ(volume(), c.draggedTo);
+        run(3.0);
+        EXPECT_EQ(photos(), static_cast<std::size_t>(++shots));
+        application_.resignActive();
+        run(0.1);
+        EXPECT_FLOAT_EQ(volume(), c.draggedTo) << "no older level is given back";
+        application_.becomeActive();
+        run(0.1);
+    }
+}
+
+// The screen beside an audio server that the test plays the desktop of.
+class VolumeServerTest : public VolumeShutterTest {
+protected:
+    VolumeServerTest() : VolumeServerTest(std::make_shared<test_support::FakeAudioServer>(0.5f)) {}
+    explicit VolumeServerTest(std::shared_ptr<test_support::FakeAudioServer> server)
+        : VolumeShutterTest([server](CameraServices& services) {
+              services.audioSession = std::make_shared<capture::AudioSession>(
+                  media::OutputVolume::makeDefault(services.loop, server->connector(), 1.0));
+          }),
+          server_(std::move(server)) {}
+
+    test_support::FakeAudioServer& server() { return *server_; }
+
+    std::shared_ptr<test_support::FakeAudioServer> server_;
+};
+
+// Another default output (headphones plugged in) comes with its own level: it is read, nothing is
+// taken and nothing is set; the keys then work on it, set back to its level. A press just before
+// is not undone on the new output.
+TEST_F(VolumeServerTest, AnotherOutputIsNoPress) {
+    struct Case {
+        const char* output;
+        float level;
+        bool pressJustBefore;
+    };
+    start(CameraPosiPhoto, 0.5f);
+    int shots = 0;
+    for (const Case c : {Case{"headphones", 0.53f, false}, Case{"speakers", 0.47f, false},
+                         Case{"hdmi", 0.9f, false}, Case{"headphones", 0.55f, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.output << " " << c.level << (c.pressJustBefore ? " after a press" : ""));
+        if (c.pressJustBefore) {
+            key(true);
+            ++shots;
+        }
+        run(0.1);
+        server().chooseOutput(c.output, c.level);
+        run(3.0);
+        EXPECT_EQ(photos(), static_cast<std::size_t>(shots));
+        EXPECT_FLOAT_EQ(server().level(), c.level) << "nothing set";
+        key(false);
+        run(0.21);
+        EXPECT_FLOAT_EQ(server().level(), c.level) << "a press is set back to the new output's level";
+        run(3.0);
+        EXPECT_EQ(photos(), static_cast<std::size_t>(++shots));
+    }
+}
+
+// The server goes away: the keys (+ / -) step the model and shoot; it comes back: its level is the
+// baseline, nothing is taken on its return, and its volume is the keys' again.
+TEST_F(VolumeServerTest, ServerAwayAndBack) {
+    start(CameraPosiPhoto, 0.5f);
+    server().goAway();
+    run(1.0);
+    EXPECT_EQ(session().volumeService().backendName(), "model");
+    key(true);
+    run(0.21);
+    EXPECT_FLOAT_EQ(volume(), 0.5f) << "the model is set back";
+    run(3.0);
+    EXPECT_EQ(photos(), 1u);
+
+    key(true);
+    server().setLevel(0.45f);
+    server().comeBack();
+    run(media::OutputVolume::kReconnectSeconds + 3.0);
+    EXPECT_EQ(server().connections(), 2);
+    EXPECT_EQ(photos(), 2u) << "only the press before the return";
+    EXPECT_FLOAT_EQ(server().level(), 0.45f) << "nothing set on the return";
+    key(true);
+    EXPECT_FLOAT_EQ(server().level(), 0.5125f);
+    run(0.21);
+    EXPECT_FLOAT_EQ(server().level(), 0.45f);
+    run(3.0);
+    EXPECT_EQ(photos(), 3u);
 }
 
 }  // namespace
