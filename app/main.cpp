@@ -379,6 +379,11 @@ int run(const app::CommandLine& options) {
         std::fprintf(stderr, "TarvoCameraHD: sounds are off: no sound output can be opened (%s)\n",
                      soundPlayer->silentBecause().c_str());
     }
+    // The shutter's sound went with an audio server that went away; it comes back with the server.
+    const core::ObserverToken soundComesBack = outputVolume->output().observe(
+        [soundPlayer](const media::Output&, const media::Output& output) {
+            if (!output.name.empty()) soundPlayer->reopenLostOutput();
+        });
     camera::CameraServices services{
         .loop = loop,
         .center = core::NotificationCenter::defaultCenter(),

@@ -15,6 +15,7 @@ namespace {
 class SilentOutput final : public AudioOutput {
 public:
     bool audible() const override { return false; }
+    bool lost() const override { return false; }
     int prepare(const PcmSound&) override { return count_++; }
     void start(int, float) override {}
 
@@ -54,6 +55,8 @@ public:
     }
 
     bool audible() const override { return true; }
+    // SDL stops a device whose server ended and never starts it again.
+    bool lost() const override { return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED; }
 
     int prepare(const PcmSound& sound) override {
         if (sound.channels <= 0 || sound.samples.empty()) return -1;

@@ -13,6 +13,8 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
     virtual bool audible() const = 0;
+    // The device went away with its sound server: nothing is heard until an output is opened again.
+    virtual bool lost() const = 0;
     // Index to start the sound with, or -1 when it cannot be prepared.
     virtual int prepare(const PcmSound& sound) = 0;
     // `gain` 0…1 scales the samples of this play.

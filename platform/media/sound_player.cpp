@@ -3,12 +3,29 @@
 #include "platform/media/audio_output.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace media {
 
-SoundPlayer::SoundPlayer(Output output) {
-    if (output == Output::Audio) output_ = makeSdlOutput(silentBecause_);
+SoundPlayer::SoundPlayer(Output output)
+    : SoundPlayer(output == Output::Audio ? Opener(&makeSdlOutput)
+                                          : Opener([](std::string&) { return makeSilentOutput(); })) {}
+
+SoundPlayer::SoundPlayer(Opener open) : open_(std::move(open)) { this->open(); }
+
+void SoundPlayer::open() {
+    silentBecause_.clear();
+    output_ = open_(silentBecause_);
     if (!output_) output_ = makeSilentOutput();
+}
+
+void SoundPlayer::reopenLostOutput() {
+    if (!output_->lost()) return;
+    // The old device goes first: SDL can reach a server that came back only once its audio has
+    // been shut down.
+    output_.reset();
+    open();
+    for (Entry& e : entries_) e.prepared = output_->prepare(e.sound);
 }
 
 SoundPlayer::~SoundPlayer() = default;
@@ -30,7 +47,7 @@ std::optional<SoundPlayer::SoundId> SoundPlayer::registerSound(const std::string
     sound.samples.resize(sound.frames() * static_cast<std::size_t>(std::max(sound.channels, 0)));
     const int prepared = output_->prepare(sound);
     if (prepared < 0) return std::nullopt;
-    entries_.push_back({name, {}, prepared, 0, 1.0f});
+    entries_.push_back({name, {}, std::move(sound), prepared, 0, 1.0f});
     return static_cast<SoundId>(entries_.size()) - 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,8 +23,11 @@ public:
         Audio,   // the SDL audio device; falls back to silent when none can be opened
     };
     using SoundId = int;
+    // Makes an output; null, with the reason in `error`, leaves the player silent.
+    using Opener = std::function<std::unique_ptr<AudioOutput>(std::string& error)>;
 
     explicit SoundPlayer(Output output);
+    explicit SoundPlayer(Opener open);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -45,15 +49,23 @@ public:
     bool audible() const;
     // Why an audio device asked for could not be opened; empty when it was, or none was asked for.
     const std::string& silentBecause() const { return silentBecause_; }
+    // Opens the audio device again when the one in use was lost (its sound server went away and is
+    // back) and prepares every sound for it; nothing while the output in use plays.
+    void reopenLostOutput();
 
 private:
     struct Entry {
         std::string name;
         std::filesystem::path path;
+        // Kept to prepare it again for a new output.
+        PcmSound sound;
         int prepared = -1;  // the output's index
         int plays = 0;
         float volume = 1.0f;
     };
+    void open();
+
+    Opener open_;
     std::string silentBecause_;
     std::unique_ptr<AudioOutput> output_;
     std::vector<Entry> entries_;

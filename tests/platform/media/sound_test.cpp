@@ -2,9 +2,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/media/audio_output.h"
 #include "platform/media/caf_reader.h"
 #include "platform/media/sound_player.h"
 #include "tests/support/temp_dir.h"
@@ -177,6 +182,55 @@ TEST_F(SoundPlayerTest, SdlOutputMixesOverlappingPlays) {
     EXPECT_TRUE(player.play(*stereo));
     EXPECT_EQ(player.playCount(*shutter), 5);
     EXPECT_EQ(player.playCount(*stereo), 1);
+}
+
+// Outputs that note what reaches them; the one in use can lose its device.
+struct OutputLog {
+    int opened = 0;
+    bool lost = false;
+    // Per output: the frames of each sound prepared, then each start as "output:sound".
+    std::vector<std::vector<std::size_t>> prepared;
+    std::vector<std::string> starts;
+};
+
+class LoggedOutput final : public media::AudioOutput {
+public:
+    explicit LoggedOutput(std::shared_ptr<OutputLog> log) : log_(std::move(log)), number_(log_->opened++) {
+        log_->lost = false;
+        log_->prepared.emplace_back();
+    }
+    bool audible() const override { return true; }
+    bool lost() const override { return log_->lost; }
+    int prepare(const media::PcmSound& sound) override {
+        log_->prepared[static_cast<std::size_t>(number_)].push_back(sound.frames());
+        return static_cast<int>(log_->prepared[static_cast<std::size_t>(number_)].size()) - 1;
+    }
+    void start(int prepared, float) override {
+        log_->starts.push_back(std::to_string(number_) + ":" + std::to_string(prepared));
+    }
+
+private:
+    std::shared_ptr<OutputLog> log_;
+    int number_;
+};
+
+TEST_F(SoundPlayerTest, ALostOutputIsOpenedAgainWithEverySound) {
+    auto log = std::make_shared<OutputLog>();
+    media::SoundPlayer player([log](std::string&) { return std::make_unique<LoggedOutput>(log); });
+    const auto shutter = player.registerSound(shutter_);
+    const auto arming = player.registerSound("arming", media::PcmSound{22050, 1, std::vector<std::int16_t>(100, 1)});
+    ASSERT_TRUE(shutter && arming);
+    player.reopenLostOutput();
+    EXPECT_EQ(log->opened, 1) << "an output that plays is kept";
+
+    log->lost = true;
+    player.reopenLostOutput();
+    ASSERT_EQ(log->opened, 2);
+    EXPECT_EQ(log->prepared[1], (std::vector<std::size_t>{4410, 100}));
+    EXPECT_TRUE(player.play(*arming));
+    EXPECT_TRUE(player.play(*shutter));
+    EXPECT_EQ(log->starts, (std::vector<std::string>{"1:1", "1:0"}));
+    EXPECT_EQ(player.playCount(*shutter), 1);
 }
 
 }  // namespace
