@@ -5,6 +5,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -237,7 +238,17 @@ std::optional<Handoff> decodeHandoff(std::string_view line) {
     return std::nullopt;
 }
 
-std::filesystem::path instanceFolder(const Sandbox& sandbox) { return sandbox.preferences / "instance"; }
+std::filesystem::path instanceFolder(const Sandbox& sandbox) {
+    const std::filesystem::path kept = sandbox.preferences / "instance";
+    // A settings folder this user cannot write (another owner's, mode 555) cannot hold the folder,
+    // and no start of this user can make it there either: all of them meet in the cache folder.
+    struct stat st {};
+    if (::lstat(kept.c_str(), &st) != 0 && errno == ENOENT && ::access(sandbox.preferences.c_str(), W_OK | X_OK) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        return sandbox.caches / "instance";
+    }
+    return kept;
+}
 
 std::filesystem::path instanceSocketPath(const Sandbox& sandbox) { return sandbox.tmp / "instance.sock"; }
 
@@ -528,7 +539,11 @@ InstanceClaim claimInstance(const std::filesystem::path& folder, const std::file
                             const Handoff& handoff, core::RunLoop& loop, InstanceServer::Handler handler,
                             const InstanceTimeouts& timeouts) {
     std::error_code made;
-    makePrivateFolder(folder, made);
+    if (!makePrivateFolder(folder, made)) {
+        InstanceClaim claim;
+        claim.error = "cannot make " + folder.string() + ": " + made.message();
+        return claim;
+    }
     return reachHolder(folder, handoff, timeouts, [&](Fd& lock) {
         InstanceClaim claim;
         // A name a crashed run left would send later starts to a socket nobody listens on; a run

@@ -37,7 +37,8 @@ std::optional<Handoff> decodeHandoff(std::string_view line);
 // The home's own folder that says whether its application runs, and where: "instance" in its
 // preferences folder, which the start's environment never moves (its temporary folder it does).
 // Private to the user, it holds the lock the running application holds and a file naming the
-// socket it listens on.
+// socket it listens on. A settings folder the user cannot write has none: "instance" in the cache
+// folder stands in, for every start alike.
 std::filesystem::path instanceFolder(const Sandbox& sandbox);
 
 // Where a start listens once it holds its home: "instance.sock" in its temporary folder (the

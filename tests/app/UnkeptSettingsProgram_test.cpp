@@ -1,5 +1,6 @@
 // The built program on a home whose settings folder cannot be written: the settings still change
-// for the run, and standard error names the file once, however many settings the run changes.
+// for the run, and standard error names the file once, however many settings the run changes; a
+// window start still holds the home.
 #include <gtest/gtest.h>
 
 #include <pwd.h>
@@ -83,6 +84,19 @@ TEST(AHomeWhoseSettingsCannotBeWritten, SaysSoOnceAndTheSettingsHoldForTheRun) {
         EXPECT_NE(run.out.find("\"uiGridView\""), std::string::npos) << "the grid switched on shows\n" << run.out;
         EXPECT_EQ(test_support::readAll(prefs / "TarvoCameraHD.json"), R"({"KEY_Tutorial1": false, "KEY_Version": 380})")
             << "nothing reached the file";
+        if (!user) continue;
+        // A window start holds the home too: where the settings folder cannot hold the home's
+        // instance folder, the cache folder does.
+        const fs::path quit = dir.path() / "quit.script";
+        std::ofstream(quit) << "quit\n";
+        ::chmod(quit.c_str(), 0644);
+        const std::string id = std::to_string(*user);
+        const test_support::RunResult window = test_support::runProgramCapture(
+            {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", test_support::tarvoProgram().string(), "--home",
+             home.string(), "--script", quit.string()},
+            test_support::ErrorOutput::Captured);
+        EXPECT_EQ(window.exitCode, 0) << window.out;
+        EXPECT_TRUE(fs::exists(home / "Library" / "Caches" / "instance" / "lock")) << window.out;
     }
 }
 
