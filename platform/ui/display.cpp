@@ -34,6 +34,12 @@ std::string whyNoDisplay() {
 }  // namespace
 
 std::unique_ptr<Display> Display::open(std::string& error) {
+    // With nothing to connect to, probing the drivers would only add their own complaints (the
+    // Wayland library's about a missing runtime folder) to the one line that says why.
+    if (SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr && variable("DISPLAY").empty() && variable("WAYLAND_DISPLAY").empty()) {
+        error = whyNoDisplay();
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot start the display: ") + SDL_GetError();
         return nullptr;

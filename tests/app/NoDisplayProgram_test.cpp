@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -59,20 +60,23 @@ TEST(NoDisplay, TheStartSaysSoNamesHeadlessAndHoldsNothing) {
         const char* what;
         std::optional<std::string> display;
         std::optional<std::string> wayland;
+        bool runtimeFolder = true;
     };
     const std::string absent = displayWithoutServer();
     const Case cases[] = {
         {"no DISPLAY nor WAYLAND_DISPLAY", std::nullopt, std::nullopt},
+        // A console or su session: only the one line that says why.
+        {"no display and no runtime folder", std::nullopt, std::nullopt, false},
         {"a DISPLAY naming no server", absent, std::nullopt},
         {"a WAYLAND_DISPLAY naming no server", std::nullopt, "tarvo-no-such-wayland"},
     };
     TempDir dir;
-    const EnvScope runtime{"XDG_RUNTIME_DIR", dir.path().string()};
     const EnvScope noDriver{"SDL_VIDEODRIVER", std::nullopt};
     const EnvScope silent{"SDL_AUDIODRIVER", "dummy"};
     for (const Case& c : cases) {
         const EnvScope display{"DISPLAY", c.display};
         const EnvScope wayland{"WAYLAND_DISPLAY", c.wayland};
+        const EnvScope runtime{"XDG_RUNTIME_DIR", c.runtimeFolder ? std::optional<std::string>(dir.path().string()) : std::nullopt};
         for (const char* name : {"TarvoCameraHD", "TarvoCamHDW", "LockglanceExtension"}) {
             SCOPED_TRACE(std::string(name) + " with " + c.what);
             const fs::path home = dir.path() / (std::string(name) + "-home");
@@ -80,6 +84,9 @@ TEST(NoDisplay, TheStartSaysSoNamesHeadlessAndHoldsNothing) {
             EXPECT_EQ(outcome.exitCode, 1) << outcome.errors;
             EXPECT_NE(outcome.errors.find("display"), std::string::npos) << outcome.errors;
             EXPECT_NE(outcome.errors.find("--headless"), std::string::npos) << outcome.errors;
+            if (!c.runtimeFolder) {
+                EXPECT_EQ(std::count(outcome.errors.begin(), outcome.errors.end(), '\n'), 1) << outcome.errors;
+            }
             // Neither made nor held: a later start with a display is the one that runs.
             EXPECT_FALSE(fs::exists(home / "Library" / "Preferences" / "instance")) << outcome.errors;
         }
