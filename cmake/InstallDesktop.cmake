@@ -78,18 +78,23 @@ endif()
 if(cache_is_ours AND EXISTS "${cache}")
   list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${cache}")
 endif()
-# A staged install (DESTDIR) is not this desktop's to register. The user's mimeapps.list is this
-# install's when there was none before it (or an earlier install here made it): the uninstall then
-# takes it away once nothing else is in it.
+# A staged install (DESTDIR) is not this desktop's to register. The user's mimeapps.list, and the
+# config folder holding it, are this install's when they were not there before it (or an earlier
+# install here made them): the uninstall then takes them away once nothing else is in them.
 include("${TARVO_SOURCE_DIR}/cmake/UserData.cmake")
 tarvo_xdg_folder(config XDG_CONFIG_HOME .config)
 set(mimeapps "${config}/mimeapps.list")
 set(mimeapps_is_ours FALSE)
+set(config_is_ours FALSE)
 find_program(TARVO_XDG_MIME xdg-mime)
 if(TARVO_XDG_MIME AND "$ENV{DESTDIR}" STREQUAL "")
   list(FIND made_earlier "${mimeapps}" at)
   if(NOT EXISTS "${mimeapps}" OR NOT at EQUAL -1)
     set(mimeapps_is_ours TRUE)
+  endif()
+  list(FIND made_earlier "${config}" at)
+  if(NOT EXISTS "${config}" OR NOT at EQUAL -1)
+    set(config_is_ours TRUE)
   endif()
   execute_process(COMMAND "${TARVO_XDG_MIME}" default TarvoCameraHD.desktop x-scheme-handler/tarvocamerahd
                   RESULT_VARIABLE rc)
@@ -126,6 +131,9 @@ foreach(dir IN LISTS holding)
 endforeach()
 if(mimeapps_is_ours AND EXISTS "${mimeapps}")
   list(APPEND made "${mimeapps}")
+endif()
+if(config_is_ours AND IS_DIRECTORY "${config}")
+  list(APPEND made "${config}")
 endif()
 list(JOIN CMAKE_INSTALL_MANIFEST_FILES "\n" text)
 file(WRITE "${list}" "${text}\n")

@@ -1,8 +1,8 @@
 # cmake -DPREFIX=DIR -P Uninstall.cmake: removes the files cmake --install put below DIR (listed in
 # DIR/share/TarvoCameraHD-resources/installed-files.txt) and nothing else, the folders and the
-# mimeapps.list it made (listed in made-by-install.txt beside it) once nothing else is in them, and
-# the URL-scheme default it set while that default still leads to this prefix's entry. It names
-# each file it removed and the user's data it kept.
+# mimeapps.list and config folder it made (listed in made-by-install.txt beside it) once nothing
+# else is in them, and the URL-scheme default it set while that default still leads to this
+# prefix's entry. It names each file it removed and the user's data it kept.
 if(NOT PREFIX)
   message(FATAL_ERROR "usage: cmake -DPREFIX=DIR -P Uninstall.cmake")
 endif()
@@ -70,5 +70,11 @@ if(EXISTS "${config}/mimeapps.list")
       message(STATUS "Kept: the handler of tarvocamerahd: addresses, which leads to ${found}")
     endif()
   endif()
+endif()
+# The config folder goes too when the install made it and nothing else came to live there.
+cmake_path(GET config PARENT_PATH config_parent)
+list(FIND made "${config}" made_config)
+if(NOT made_config EQUAL -1)
+  tarvo_remove_empty_folders("${config_parent}" "${config}")
 endif()
 tarvo_report_kept_data()

@@ -235,10 +235,15 @@ TEST_F(UninstallTest, AMimeappsListGoesOnlyWhenTheInstallMadeItAndNothingElseIsI
         const char* added;   // what the person adds after the install, or null
         int installs;
         const char* left;    // the list after the uninstall, or null for none
+        bool configThere = true;  // the config folder was there before the install
     };
     const Case cases[] = {
         {"made by the install", nullptr, nullptr, 1, nullptr},
         {"made by the install, installed twice", nullptr, nullptr, 2, nullptr},
+        {"made by the install with its config folder", nullptr, nullptr, 1, nullptr, false},
+        {"made by the install with its config folder, the person added an entry", nullptr,
+         "[Added Associations]\nimage/png=viewer.desktop;\n", 1,
+         "[Default Applications]\n[Added Associations]\nimage/png=viewer.desktop;\n", false},
         {"made by the install, the person added an entry", nullptr, "[Added Associations]\nimage/png=viewer.desktop;\n", 1,
          "[Default Applications]\n[Added Associations]\nimage/png=viewer.desktop;\n"},
         {"there before with only its header", "[Default Applications]\n", nullptr, 1, "[Default Applications]\n"},
@@ -249,7 +254,8 @@ TEST_F(UninstallTest, AMimeappsListGoesOnlyWhenTheInstallMadeItAndNothingElseIsI
     const fs::path list = dir_.path() / "config" / "mimeapps.list";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(list);
+        fs::remove_all(list.parent_path());
+        if (c.configThere) fs::create_directory(list.parent_path());
         if (c.before) std::ofstream(list) << c.before;
         TempDir prefixes("tarvo-prefixes");
         for (int i = 0; i < c.installs; ++i) installOk(prefixes.path() / "prefix");
@@ -258,6 +264,7 @@ TEST_F(UninstallTest, AMimeappsListGoesOnlyWhenTheInstallMadeItAndNothingElseIsI
         const auto r = uninstallSaying(prefixes.path() / "prefix");
         ASSERT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(fs::exists(list), c.left != nullptr);
+        EXPECT_EQ(fs::exists(list.parent_path()), c.configThere || c.left != nullptr) << "the config folder";
         if (c.left) {
             EXPECT_EQ(withoutBlankLines(readFile(list)), c.left);
         }
