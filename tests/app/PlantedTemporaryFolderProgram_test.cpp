@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/read_all.h"
+#include "tests/support/other_user.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/user_environment.h"
@@ -61,10 +62,7 @@ struct Planting {
 void expectNothingPlantedTouched(const Planting& p) {
     SCOPED_TRACE(p.label);
     TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
-    const fs::path shared = dir.path() / "tmp";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const fs::path shared = test_support::sharedTemporaryFolder(dir.path());
     const fs::path home = dir.path() / "user";
     const fs::path config = home / ".config" / "TarvoCameraHD";
     fs::create_directories(config);
@@ -80,10 +78,8 @@ void expectNothingPlantedTouched(const Planting& p) {
     ASSERT_TRUE(fs::is_regular_file(planted / "output_Moxelta.mov")) << "planted";
 
     const UserEnvironment user(home, shared);
-    const std::string id = std::to_string(kUser);
     const test_support::RunResult run = test_support::runProgramCapture(
-        {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", test_support::tarvoProgram().string(), "--script",
-         script.string()},
+        test_support::asUser(kUser, {test_support::tarvoProgram().string(), "--script", script.string()}),
         test_support::ErrorOutput::Captured);
     EXPECT_EQ(run.exitCode, 0) << run.out;
 
@@ -134,10 +130,7 @@ TEST(AStartBesideAPlantedTemporaryFolder, LeavesEveryPlantedFileAndTakesNothingI
 TEST(AStartAfterThePlantIsRemoved, HandsOverToTheApplicationRunningInTheStandIn) {
     if (::geteuid() != 0) GTEST_SKIP() << "starting as another user needs root";
     TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
-    const fs::path shared = dir.path() / "tmp";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const fs::path shared = test_support::sharedTemporaryFolder(dir.path());
     const fs::path home = dir.path() / "user";
     fs::create_directory(home);
     giveTo(home, kUser);
@@ -154,13 +147,8 @@ TEST(AStartAfterThePlantIsRemoved, HandsOverToTheApplicationRunningInTheStandIn)
     const fs::path trace = home / "start.trace";
 
     const UserEnvironment user(home, shared);
-    const std::string id = std::to_string(kUser);
-    auto asUser = [&id](std::vector<std::string> args) {
-        args.insert(args.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
-        return args;
-    };
     test_support::ServerProcess running;
-    running.start(asUser({"env", "TARVO_START_TRACE=" + trace.string(), test_support::tarvoProgram().string(), "--script",
+    running.start(test_support::asUser(kUser, {"env", "TARVO_START_TRACE=" + trace.string(), test_support::tarvoProgram().string(), "--script",
                           wait.string()}),
                   nullptr);
     // Its window is open: it holds its home.
@@ -169,7 +157,7 @@ TEST(AStartAfterThePlantIsRemoved, HandsOverToTheApplicationRunningInTheStandIn)
 
     fs::remove_all(tmp);
     const test_support::RunResult later = test_support::runProgramCapture(
-        asUser({test_support::tarvoProgram().string(), "--script", missing.string(), "--quick-action", "ITEM_2"}),
+        test_support::asUser(kUser, {test_support::tarvoProgram().string(), "--script", missing.string(), "--quick-action", "ITEM_2"}),
         test_support::ErrorOutput::Captured);
     EXPECT_EQ(later.exitCode, 0) << later.out;
     EXPECT_EQ(later.out, "");

@@ -1,13 +1,9 @@
 // A window start where the sound library finds no device (a machine without a sound card): one
 // line says the sounds are off, and none of the library's own errors reach the terminal.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "tests/support/occurrences.h"
@@ -31,20 +27,14 @@ TEST(SoundOff, AWindowStartWithoutASoundDeviceSaysOnceThatSoundsAreOff) {
     std::ofstream{config};
     const fs::path script = dir.path() / "quit.script";
     std::ofstream(script) << "quit\n";
-    const fs::path errors = dir.path() / "errors.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int exitCode = test_support::detail::waitForExit(test_support::detail::spawn(
+    const test_support::RunResult run = test_support::runProgramCapture(
         {"env", "-u", "PULSE_SERVER", "DISPLAY=" + x.display(), "DBUS_SESSION_BUS_ADDRESS=" + bus.address(),
          "XDG_RUNTIME_DIR=" + dir.path().string(), "SDL_AUDIODRIVER=alsa", "ALSA_CONFIG_PATH=" + config.string(),
          "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1", test_support::tarvoProgram().string(), "--home",
          (dir.path() / "home").string(), "--script", script.string()},
-        &actions));
-    posix_spawn_file_actions_destroy(&actions);
-    std::ifstream in(errors);
-    const std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(exitCode, 0) << said;
+        test_support::ErrorOutput::Captured);
+    const std::string& said = run.out;
+    EXPECT_EQ(run.exitCode, 0) << said;
     EXPECT_EQ(said.find("ALSA lib"), std::string::npos) << said;
     EXPECT_EQ(test_support::occurrences(said, "sounds are off"), 1u) << said;
 }

@@ -2,7 +2,6 @@
 // home, and with a temporary folder that cannot be made.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "platform/system/sandbox.h"
 #include "tests/support/env_scope.h"
+#include "tests/support/other_user.h"
 #include "tests/support/read_all.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -81,27 +81,16 @@ TEST(AStartsCleaning, TakesOnlyTheLeftoversOfTheApplicationsOwnWrites) {
     }
 }
 
-// A uid the password database does not know, for a user without a home.
-std::optional<uid_t> unknownUid() {
-    for (uid_t uid = 54321; uid < 54400; ++uid) {
-        if (!::getpwuid(uid)) return uid;
-    }
-    return std::nullopt;
-}
-
 // A user with no HOME and no password entry: the application and the strip launcher say so and end
 // with an error, and nothing is written to the shared temporary folder that used to stand in for the
 // home. With --home the application runs, below that folder alone.
 TEST(AStartWithoutAHome, SaysSoAndWritesNothing) {
     if (::geteuid() != 0) GTEST_SKIP() << "starting as a user without a password entry needs root";
-    const std::optional<uid_t> uid = unknownUid();
+    const std::optional<uid_t> uid = test_support::unknownUid();
     if (!uid) GTEST_SKIP() << "no free uid";
     const std::string id = std::to_string(*uid);
     TempDir dir;
-    ::chmod(dir.path().c_str(), 0755);
-    const fs::path shared = dir.path() / "tmp";
-    fs::create_directory(shared);
-    ::chmod(shared.c_str(), 01777);
+    const fs::path shared = test_support::sharedTemporaryFolder(dir.path());
     const fs::path chosen = dir.path() / "chosen";
     fs::create_directory(chosen);
     ASSERT_EQ(::chown(chosen.c_str(), *uid, *uid), 0);
@@ -132,9 +121,8 @@ TEST(AStartWithoutAHome, SaysSoAndWritesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        std::vector<std::string> args{"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const test_support::RunResult run = test_support::runProgramCapture(args, test_support::ErrorOutput::Captured);
+        const test_support::RunResult run =
+            test_support::runProgramCapture(test_support::asUser(*uid, c.args), test_support::ErrorOutput::Captured);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.out;
         EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
         EXPECT_EQ(everythingIn(shared), std::vector<fs::path>{}) << "written to the shared temporary folder";
@@ -152,10 +140,9 @@ TEST(AStartOnAHomeItCannotUse, SaysOnlyWhatStandsInItsWay) {
     std::vector<std::string> asUser;
     std::function<void(const fs::path&)> closeToUser = [](const fs::path& folder) { ::chmod(folder.c_str(), 0555); };
     if (::geteuid() == 0) {
-        const std::optional<uid_t> uid = unknownUid();
+        const std::optional<uid_t> uid = test_support::unknownUid();
         if (!uid) GTEST_SKIP() << "no free uid";
-        const std::string id = std::to_string(*uid);
-        asUser = {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
+        asUser = test_support::asUser(*uid);
         closeToUser = [](const fs::path&) {};
     }
     const fs::path script = dir.path() / "quit.script";

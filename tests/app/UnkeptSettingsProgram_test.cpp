@@ -3,7 +3,6 @@
 // window start still holds the home.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/occurrences.h"
+#include "tests/support/other_user.h"
 #include "tests/support/read_all.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
@@ -25,14 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 using test_support::occurrences;
-
-// A uid the password database does not know: a user no file here belongs to.
-std::optional<uid_t> unusedUid() {
-    for (uid_t uid = 54421; uid < 54500; ++uid) {
-        if (!::getpwuid(uid)) return uid;
-    }
-    return std::nullopt;
-}
 
 TEST(AHomeWhoseSettingsCannotBeWritten, SaysSoOnceAndTheSettingsHoldForTheRun) {
     struct Case {
@@ -47,14 +39,11 @@ TEST(AHomeWhoseSettingsCannotBeWritten, SaysSoOnceAndTheSettingsHoldForTheRun) {
                 std::printf("skipped: %s needs root\n", c.label);
                 continue;
             }
-            user = unusedUid();
+            user = test_support::unknownUid(54421);
             ASSERT_TRUE(user) << "no free uid";
         }
         TempDir dir;
-        ::chmod(dir.path().c_str(), 0755);
-        const fs::path shared = dir.path() / "tmp";
-        fs::create_directory(shared);
-        ::chmod(shared.c_str(), 01777);
+        const fs::path shared = test_support::sharedTemporaryFolder(dir.path());
         const fs::path home = dir.path() / "home";
         const fs::path prefs = home / "Library" / "Preferences";
         fs::create_directories(prefs);
@@ -69,8 +58,7 @@ TEST(AHomeWhoseSettingsCannotBeWritten, SaysSoOnceAndTheSettingsHoldForTheRun) {
         if (user) {
             for (const fs::path& p : {home, home / "Library"}) ASSERT_EQ(::chown(p.c_str(), *user, *user), 0) << p;
             ::chmod(prefs.c_str(), 0555);
-            const std::string id = std::to_string(*user);
-            args.insert(args.begin(), {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"});
+            args = test_support::asUser(*user, args);
         } else {
             fs::create_directory(prefs / "TarvoCameraHD.json.lock");
         }
@@ -90,10 +78,8 @@ TEST(AHomeWhoseSettingsCannotBeWritten, SaysSoOnceAndTheSettingsHoldForTheRun) {
         const fs::path quit = dir.path() / "quit.script";
         std::ofstream(quit) << "quit\n";
         ::chmod(quit.c_str(), 0644);
-        const std::string id = std::to_string(*user);
         const test_support::RunResult window = test_support::runProgramCapture(
-            {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", test_support::tarvoProgram().string(), "--home",
-             home.string(), "--script", quit.string()},
+            test_support::asUser(*user, {test_support::tarvoProgram().string(), "--home", home.string(), "--script", quit.string()}),
             test_support::ErrorOutput::Captured);
         EXPECT_EQ(window.exitCode, 0) << window.out;
         EXPECT_TRUE(fs::exists(home / "Library" / "Caches" / "instance" / "lock")) << window.out;
