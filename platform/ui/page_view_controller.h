@@ -6,7 +6,6 @@
 
 #include "platform/ui/page_control.h"
 #include "platform/ui/view_controller.h"
-#include "platform/ui/wheel.h"
 #include "platform/ui/wheel_paging.h"
 
 namespace ui {
@@ -58,9 +57,6 @@ public:
 
     bool scrollWheel(double dx, double dy) override;
     bool keyPressed(Key key) override;
-
-    // Wheel points that make one notch, and so one page.
-    static constexpr double kWheelPointsPerPage = kWheelPointsPerNotch;
 
     void loadView() override;
     void viewWillAppear(bool animated) override;

@@ -8,6 +8,7 @@
 #include "app/screens/TutorialPageController.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/page_control.h"
+#include "platform/ui/wheel.h"
 #include "tests/app/screens/ScreensFixture.h"
 
 namespace {
@@ -93,7 +94,7 @@ TEST_F(TutorialTest, ATapOnTheDotsTurnsOnePageTowardIt) {
 TEST_F(TutorialTest, WheelAndPageKeysTurnOnePageEach) {
     present(tutorial_);
     const ui::Point middle{window_.screenSize().width / 2, 300};
-    const double notch = ui::PageViewController::kWheelPointsPerPage;
+    const double notch = ui::kWheelPointsPerNotch;
     const struct {
         const char* input;
         std::function<void()> act;
